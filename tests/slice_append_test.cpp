@@ -20,11 +20,11 @@
 #include <utility>
 #include <vector>
 
-extern char **environ;
+extern char** environ;
 
 namespace {
 
-const char *const kProgram = SLICE_APPEND_PATH;
+const char* const kProgram = SLICE_APPEND_PATH;
 const std::string kLine = "abcde\n";
 // Far above the program's run time, even under sanitizers; a program that
 // waited for input would hit it.
@@ -51,7 +51,7 @@ struct Result {
     std::string err;
 };
 
-std::ostream &operator<<(std::ostream &os, const Result &r)
+std::ostream& operator<<(std::ostream& os, const Result& r)
 {
     if (r.timed_out)
         os << "timed out; ";
@@ -67,8 +67,8 @@ std::ostream &operator<<(std::ostream &os, const Result &r)
 class Fd {
   public:
     explicit Fd(int fd = -1) : fd_(fd) {}
-    Fd(Fd &&other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    Fd &operator=(Fd &&other) noexcept
+    Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Fd& operator=(Fd&& other) noexcept
     {
         reset(std::exchange(other.fd_, -1));
         return *this;
@@ -94,7 +94,7 @@ std::pair<Fd, Fd> Pipe()
     return {Fd(fds[0]), Fd(fds[1])};
 }
 
-Fd Open(const char *path, int flags)
+Fd Open(const char* path, int flags)
 {
     int fd = ::open(path, flags | O_CLOEXEC, 0600);
     if (fd < 0)
@@ -102,17 +102,17 @@ Fd Open(const char *path, int flags)
     return Fd(fd);
 }
 
-std::vector<char *> CStrings(std::vector<std::string> &strings)
+std::vector<char*> CStrings(std::vector<std::string>& strings)
 {
-    std::vector<char *> out;
-    for (std::string &s : strings)
+    std::vector<char*> out;
+    for (std::string& s : strings)
         out.push_back(s.data());
     out.push_back(nullptr);
     return out;
 }
 
 // Reads every fd to end of file, or until the deadline passes.
-bool Drain(std::vector<std::pair<int, std::string *>> sources,
+bool Drain(std::vector<std::pair<int, std::string*>> sources,
            std::chrono::steady_clock::time_point deadline)
 {
     while (!sources.empty()) {
@@ -121,7 +121,7 @@ bool Drain(std::vector<std::pair<int, std::string *>> sources,
         if (left.count() <= 0)
             return false;
         std::vector<pollfd> fds;
-        for (auto &s : sources)
+        for (auto& s : sources)
             fds.push_back({s.first, POLLIN, 0});
         int ready = ::poll(fds.data(), fds.size(), static_cast<int>(left.count()));
         if (ready < 0 && errno != EINTR)
@@ -168,9 +168,9 @@ Result RunProgram(Options o)
     // exec it makes only async-signal-safe calls.
     std::vector<std::string> args{kProgram};
     args.insert(args.end(), o.args.begin(), o.args.end());
-    std::vector<char *> argv = CStrings(args);
-    std::vector<char *> envp = CStrings(o.env);
-    char *const *child_env = o.inherit_env ? environ : envp.data();
+    std::vector<char*> argv = CStrings(args);
+    std::vector<char*> envp = CStrings(o.env);
+    char* const* child_env = o.inherit_env ? environ : envp.data();
 
     pid_t pid = ::fork();
     if (pid < 0) {
@@ -200,7 +200,7 @@ Result RunProgram(Options o)
         out.reset();
 
     const auto deadline = std::chrono::steady_clock::now() + kDeadline;
-    std::vector<std::pair<int, std::string *>> sources{{err_reader.get(), &r.err}};
+    std::vector<std::pair<int, std::string*>> sources{{err_reader.get(), &r.err}};
     if (out_reader.get() >= 0)
         sources.push_back({out_reader.get(), &r.out});
     r.timed_out = !Drain(sources, deadline);
@@ -235,14 +235,17 @@ Result RunProgram(Options o)
 }
 
 struct Case {
-    const char *name;
+    const char* name;
     Options options;
 };
 
 // Names the case in test names and failure messages.
-void PrintTo(const Case &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-std::string CaseName(const testing::TestParamInfo<Case> &info)
+std::string CaseName(const testing::TestParamInfo<Case>& info)
 {
     return info.param.name;
 }
@@ -292,31 +295,29 @@ TEST_P(PrintsTheLine, ExactlyAndSilently)
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, PrintsTheLine,
-    testing::Values(
-        Case{"None", Options{}}, Case{"Help", WithArgs({"--help"})},
-        Case{"Dash", WithArgs({"-"})}, Case{"Empty", WithArgs({""})},
-        Case{"Long", WithArgs({std::string(100000, 'x')})},
-        Case{"NotUtf8", WithArgs({"\xff\xfe", "\xc3\x28", "caf\xe9"})},
-        Case{"Many", WithArgs(std::vector<std::string>(2000, "-v"))}),
+    testing::Values(Case{"None", Options{}}, Case{"Help", WithArgs({"--help"})},
+                    Case{"Dash", WithArgs({"-"})}, Case{"Empty", WithArgs({""})},
+                    Case{"Long", WithArgs({std::string(100000, 'x')})},
+                    Case{"NotUtf8", WithArgs({"\xff\xfe", "\xc3\x28", "caf\xe9"})},
+                    Case{"Many", WithArgs(std::vector<std::string>(2000, "-v"))}),
     CaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     Environment, PrintsTheLine,
-    testing::Values(
-        Case{"Empty", WithEnv({})},
-        Case{"Locale", WithEnv({"LANG=tr_TR.UTF-8", "LC_ALL=de_DE.ISO-8859-1",
-                                "LC_CTYPE=no_SUCH.locale", "LC_NUMERIC=ar_EG"})},
-        Case{"LongValues", WithEnv({"LONG=" + std::string(100000, 'y'),
-                                    "PATH=" + std::string(50000, '/'),
-                                    "=no name", "NO_EQUALS_SIGN"})}),
+    testing::Values(Case{"Empty", WithEnv({})},
+                    Case{"Locale",
+                         WithEnv({"LANG=tr_TR.UTF-8", "LC_ALL=de_DE.ISO-8859-1",
+                                  "LC_CTYPE=no_SUCH.locale", "LC_NUMERIC=ar_EG"})},
+                    Case{"LongValues", WithEnv({"LONG=" + std::string(100000, 'y'),
+                                                "PATH=" + std::string(50000, '/'),
+                                                "=no name", "NO_EQUALS_SIGN"})}),
     CaseName);
 
-INSTANTIATE_TEST_SUITE_P(
-    Stdin, PrintsTheLine,
-    testing::Values(Case{"DevNull", WithStdin(In::DevNull)},
-                    Case{"Closed", WithStdin(In::Closed)},
-                    Case{"SilentPipe", WithStdin(In::SilentPipe)}),
-    CaseName);
+INSTANTIATE_TEST_SUITE_P(Stdin, PrintsTheLine,
+                         testing::Values(Case{"DevNull", WithStdin(In::DevNull)},
+                                         Case{"Closed", WithStdin(In::Closed)},
+                                         Case{"SilentPipe", WithStdin(In::SilentPipe)}),
+                         CaseName);
 
 INSTANTIATE_TEST_SUITE_P(Stdout, PrintsTheLine,
                          testing::Values(Case{"RegularFile", WithStdout(Out::File)}),
@@ -334,13 +335,12 @@ TEST_P(ReportsAFailedWrite, WithExitStatusOne)
     EXPECT_EQ(r.err, "") << r;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Stdout, ReportsAFailedWrite,
-    testing::Values(Case{"Closed", WithStdout(Out::Closed)},
-                    Case{"DevFull", WithStdout(Out::DevFull)},
-                    Case{"BrokenPipeWithSigpipeIgnored",
-                         WithStdout(Out::BrokenPipe, true)}),
-    CaseName);
+INSTANTIATE_TEST_SUITE_P(Stdout, ReportsAFailedWrite,
+                         testing::Values(Case{"Closed", WithStdout(Out::Closed)},
+                                         Case{"DevFull", WithStdout(Out::DevFull)},
+                                         Case{"BrokenPipeWithSigpipeIgnored",
+                                              WithStdout(Out::BrokenPipe, true)}),
+                         CaseName);
 
 // With SIGPIPE at its default, a pipe with no reader ends the program by the
 // signal, as it does any standard filter.
