@@ -1,6 +1,8 @@
 // Black-box tests: each case runs the built program as a child process with
 // its standard streams arranged for the case, waits for it with a deadline,
 // and checks the exit status or signal and the exact bytes it wrote.
+// A program built for another platform runs through its launcher (qemu-user,
+// or Wine for Windows), which passes all of that through.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -25,10 +27,14 @@ extern char** environ;
 namespace {
 
 const char* const kProgram = SLICE_APPEND_PATH;
-const std::string kLine = "abcde\n";
-// Far above the program's run time, even under sanitizers; a program that
-// waited for input would hit it.
-constexpr std::chrono::seconds kDeadline{10};
+const std::vector<std::string> kLauncher{SLICE_APPEND_LAUNCHER};
+const std::vector<std::string> kLauncherEnv{SLICE_APPEND_LAUNCHER_ENV};
+constexpr bool kWindows = SLICE_APPEND_WINDOWS;
+// Standard output is a text stream: Windows ends the line with "\r\n".
+const std::string kLine = kWindows ? "abcde\r\n" : "abcde\n";
+// Far above the program's run time, even under sanitizers or an emulator; a
+// program that waited for input would hit it.
+const std::chrono::seconds kDeadline{kLauncher.empty() ? 10 : 60};
 
 enum class In { DevNull, Closed, SilentPipe };
 enum class Out { Pipe, File, Closed, DevFull, BrokenPipe };
@@ -166,11 +172,18 @@ Result RunProgram(Options o)
 
     // Everything the child needs is built before fork: between fork and
     // exec it makes only async-signal-safe calls.
-    std::vector<std::string> args{kProgram};
+    std::vector<std::string> args = kLauncher;
+    args.push_back(kProgram);
     args.insert(args.end(), o.args.begin(), o.args.end());
     std::vector<char*> argv = CStrings(args);
-    std::vector<char*> envp = CStrings(o.env);
-    char* const* child_env = o.inherit_env ? environ : envp.data();
+    std::vector<std::string> env = kLauncherEnv; // first, so that they win
+    if (o.inherit_env) {
+        for (char** e = environ; *e != nullptr; ++e)
+            env.push_back(*e);
+    } else {
+        env.insert(env.end(), o.env.begin(), o.env.end());
+    }
+    std::vector<char*> envp = CStrings(env);
 
     pid_t pid = ::fork();
     if (pid < 0) {
@@ -188,7 +201,7 @@ Result RunProgram(Options o)
         else
             ::dup2(out.get(), STDOUT_FILENO);
         ::dup2(err.get(), STDERR_FILENO);
-        ::execve(kProgram, argv.data(), child_env);
+        ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
 
@@ -237,7 +250,14 @@ Result RunProgram(Options o)
 struct Case {
     const char* name;
     Options options;
+    const char* not_on_windows = nullptr; // why the case cannot apply there
 };
+
+// Why the case cannot apply on this platform, or null.
+const char* NotApplicable(const Case& c)
+{
+    return kWindows ? c.not_on_windows : nullptr;
+}
 
 // Names the case in test names and failure messages.
 void PrintTo(const Case& c, std::ostream* os)
@@ -285,6 +305,8 @@ class PrintsTheLine : public testing::TestWithParam<Case> {};
 
 TEST_P(PrintsTheLine, ExactlyAndSilently)
 {
+    if (const char* why = NotApplicable(GetParam()))
+        GTEST_SKIP() << why;
     Result r = RunProgram(GetParam().options);
     EXPECT_FALSE(r.timed_out) << r;
     EXPECT_TRUE(r.exited) << r;
@@ -297,20 +319,21 @@ INSTANTIATE_TEST_SUITE_P(
     Arguments, PrintsTheLine,
     testing::Values(Case{"None", Options{}}, Case{"Help", WithArgs({"--help"})},
                     Case{"Dash", WithArgs({"-"})}, Case{"Empty", WithArgs({""})},
-                    Case{"Long", WithArgs({std::string(100000, 'x')})},
+                    Case{"Long", WithArgs({std::string(100000, 'x')}),
+                         "a Windows command line holds at most 32,767 characters"},
                     Case{"NotUtf8", WithArgs({"\xff\xfe", "\xc3\x28", "caf\xe9"})},
                     Case{"Many", WithArgs(std::vector<std::string>(2000, "-v"))}),
     CaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     Environment, PrintsTheLine,
-    testing::Values(Case{"Empty", WithEnv({})},
-                    Case{"Locale",
-                         WithEnv({"LANG=tr_TR.UTF-8", "LC_ALL=de_DE.ISO-8859-1",
-                                  "LC_CTYPE=no_SUCH.locale", "LC_NUMERIC=ar_EG"})},
-                    Case{"LongValues", WithEnv({"LONG=" + std::string(100000, 'y'),
-                                                "PATH=" + std::string(50000, '/'),
-                                                "=no name", "NO_EQUALS_SIGN"})}),
+    testing::Values(
+        Case{"Empty", WithEnv({}), "Wine needs environment variables of its own"},
+        Case{"Locale", WithEnv({"LANG=tr_TR.UTF-8", "LC_ALL=de_DE.ISO-8859-1",
+                                "LC_CTYPE=no_SUCH.locale", "LC_NUMERIC=ar_EG"})},
+        Case{"LongValues",
+             WithEnv({"LONG=" + std::string(100000, 'y'),
+                      "PATH=" + std::string(50000, '/'), "=no name", "NO_EQUALS_SIGN"})}),
     CaseName);
 
 INSTANTIATE_TEST_SUITE_P(Stdin, PrintsTheLine,
@@ -346,10 +369,24 @@ INSTANTIATE_TEST_SUITE_P(Stdout, ReportsAFailedWrite,
 // signal, as it does any standard filter.
 TEST(BrokenPipe, EndsTheProgramBySigpipe)
 {
+    if (kWindows)
+        GTEST_SKIP() << "Windows has no SIGPIPE";
     Result r = RunProgram(WithStdout(Out::BrokenPipe));
     EXPECT_FALSE(r.timed_out) << r;
     EXPECT_FALSE(r.exited) << r;
     EXPECT_EQ(r.signal, SIGPIPE) << r;
+    EXPECT_EQ(r.err, "") << r;
+}
+
+// Windows has no SIGPIPE: the write fails, as with any other failed write.
+TEST(BrokenPipe, FailsTheWriteOnWindows)
+{
+    if (!kWindows)
+        GTEST_SKIP() << "on POSIX a broken pipe raises SIGPIPE";
+    Result r = RunProgram(WithStdout(Out::BrokenPipe));
+    EXPECT_FALSE(r.timed_out) << r;
+    EXPECT_TRUE(r.exited) << r;
+    EXPECT_EQ(r.status, 1) << r;
     EXPECT_EQ(r.err, "") << r;
 }
 

@@ -1,0 +1,5 @@
+# Linux on 32-bit Arm (hard float), run under qemu-arm.
+set(CMAKE_SYSTEM_PROCESSOR armv7l)
+set(triple arm-linux-gnueabihf)
+set(qemu arm)
+include(${CMAKE_CURRENT_LIST_DIR}/linux-gnu.cmake)

@@ -1,0 +1,5 @@
+# Linux on 64-bit POWER (little-endian), run under qemu-ppc64le.
+set(CMAKE_SYSTEM_PROCESSOR ppc64le)
+set(triple powerpc64le-linux-gnu)
+set(qemu ppc64le)
+include(${CMAKE_CURRENT_LIST_DIR}/linux-gnu.cmake)
