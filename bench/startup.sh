@@ -1,54 +1,66 @@
 #!/usr/bin/env bash
-# Startup cost of PROGRAM next to coreutils printf writing the same line.
-# Instructions come from callgrind (exact and repeatable on a busy machine);
-# peak RSS from /usr/bin/time, the least of a few runs since the RSS of a
-# small static program moves with page-cache state.
+# Startup cost of PROGRAM next to its floor, FLOOR (the line written by one
+# write(2), same link), EXIT_ONLY (a program of the same link that only
+# exits) and coreutils printf writing the same line, as a Markdown table.
+#   instructions: callgrind, exact and repeatable on a busy machine;
+#   wall time:    RUNS, the median of interleaved rounds, and each ratio the
+#                 median of the ratios within a round;
+#   peak RSS:     RUNS, VmHWM at exit, the median of 51 runs;
+#   size:         the file on disk (printf's leaves out libc.so).
+# Every program runs in `env -i PATH=/usr/bin:/bin LANG=C.UTF-8`.
 set -euo pipefail
 
-if [ $# -ne 1 ]; then
-    echo "usage: $0 PROGRAM" >&2
+if [ $# -ne 4 ]; then
+    echo "usage: $0 RUNS PROGRAM FLOOR EXIT_ONLY" >&2
     exit 2
 fi
-program=$1
-peer=(/usr/bin/printf 'abcde\n')
+runs=$1
+names=(slice_append floor 'exit only' "printf 'abcde\\n'")
+commands=("$2" "$3" "$4" "/usr/bin/printf abcde\\n")
 clean_env=(env -i PATH=/usr/bin:/bin LANG=C.UTF-8)
-rss_runs=7
+rounds=1000
 
 command -v valgrind >/dev/null || {
     echo "$0: valgrind is needed to count instructions" >&2
     exit 1
 }
-[ "$("${clean_env[@]}" "$program")" = abcde ] || {
-    echo "$0: $program does not print abcde" >&2
+[ "$("${clean_env[@]}" "$2")" = abcde ] || {
+    echo "$0: $2 does not print abcde" >&2
     exit 1
 }
 
-instructions() {
-    "${clean_env[@]}" valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" \
-        2>&1 >/dev/null | sed -n 's/.*Collected : \([0-9]*\).*/\1/p'
-}
+ir=() size=()
+for i in 0 1 2 3; do
+    echo "bench: counting the instructions of ${names[i]}" >&2
+    read -ra command <<<"${commands[i]}"
+    ir+=("$("${clean_env[@]}" valgrind --tool=callgrind --callgrind-out-file=/dev/null \
+        "${command[@]}" 2>&1 >/dev/null | sed -n 's/.*Collected : \([0-9]*\).*/\1/p')")
+    size+=("$(stat -c %s "${command[0]}")")
+done
 
-peak_rss_kib() {
-    [ -x /usr/bin/time ] || { echo -; return; }
-    local best='' kib i
-    for ((i = 0; i < rss_runs; i++)); do
-        kib=$("${clean_env[@]}" /usr/bin/time -f %M "$@" 2>&1 >/dev/null)
-        if [ -z "$best" ] || [ "$kib" -lt "$best" ]; then best=$kib; fi
-    done
-    echo "$best"
-}
+echo "bench: timing $rounds interleaved rounds, and peak RSS" >&2
+runs_out=$("${clean_env[@]}" "$runs" "$rounds" "$2" -- "$3" -- "$4" -- /usr/bin/printf 'abcde\n')
 
-p_ir=$(instructions "${peer[@]}")
-p_rss=$(peak_rss_kib "${peer[@]}")
-s_ir=$(instructions "$program")
-s_rss=$(peak_rss_kib "$program")
-
-awk -v p_ir="$p_ir" -v p_rss="$p_rss" -v s_ir="$s_ir" -v s_rss="$s_rss" \
-    -v name="$(basename "$program")" 'BEGIN {
-    print "| program | instructions | vs printf | peak RSS (KiB) | vs printf |"
-    print "| --- | ---: | ---: | ---: | ---: |"
-    rss = (s_rss == "-" || p_rss == "-") ? "-" : sprintf("%.2fx", s_rss / p_rss)
-    printf "| %s | %d | %.2fx | %s | %s |\n", name, s_ir, s_ir / p_ir, s_rss, rss
-    printf "| printf %s | %d | 1.00x | %s | %s |\n", "\x27abcde\\n\x27", p_ir, p_rss,
-        (p_rss == "-") ? "-" : "1.00x"
-}'
+# One line a program: name, instructions, size, then the harness's figures.
+mapfile -t measured <<<"$runs_out"
+for i in 0 1 2 3; do
+    printf '%s\t%s %s %s\n' "${names[i]}" "${ir[i]}" "${size[i]}" "${measured[i]}"
+done | awk -F '\t' '
+    # A figure with its ratios to printf (row 4) and to the floor (row 2).
+    function cell(v, fmt, to_printf, to_floor) {
+        if (v < 0) return "- | - | -" # the harness could not trace
+        return sprintf(fmt " | %.2fx | %.2fx", v, to_printf, to_floor)
+    }
+    { split($2, f, " "); name[NR] = $1; ir[NR] = f[1]; size[NR] = f[2] / 1024
+      us[NR] = f[3]; rss[NR] = f[4]; wall_floor[NR] = f[6]; wall_printf[NR] = f[8] }
+    END {
+        print "| program | instructions | vs printf | vs floor | wall time | vs printf | vs floor |" \
+              " peak RSS | vs printf | vs floor | size | vs printf | vs floor |"
+        print "| --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: |"
+        for (k = 1; k <= 4; k++)
+            print "| " name[k] \
+                " | " cell(ir[k], "%d", ir[k] / ir[4], ir[k] / ir[2]) \
+                " | " cell(us[k], "%.0f us", wall_printf[k], wall_floor[k]) \
+                " | " cell(rss[k], "%d KiB", rss[k] / rss[4], rss[k] / rss[2]) \
+                " | " cell(size[k], "%.0f KiB", size[k] / size[4], size[k] / size[2]) " |"
+    }'
