@@ -15,8 +15,9 @@ if [ $# -ne 4 ]; then
     exit 2
 fi
 runs=$1
+programs=("$2" "$3" "$4")
+peer=(/usr/bin/printf 'abcde\n')
 names=(slice_append floor 'exit only' "printf 'abcde\\n'")
-commands=("$2" "$3" "$4" "/usr/bin/printf abcde\\n")
 clean_env=(env -i PATH=/usr/bin:/bin LANG=C.UTF-8)
 rounds=1000
 
@@ -32,14 +33,14 @@ command -v valgrind >/dev/null || {
 ir=() size=()
 for i in 0 1 2 3; do
     echo "bench: counting the instructions of ${names[i]}" >&2
-    read -ra command <<<"${commands[i]}"
+    if [ "$i" -lt 3 ]; then command=("${programs[i]}"); else command=("${peer[@]}"); fi
     ir+=("$("${clean_env[@]}" valgrind --tool=callgrind --callgrind-out-file=/dev/null \
         "${command[@]}" 2>&1 >/dev/null | sed -n 's/.*Collected : \([0-9]*\).*/\1/p')")
     size+=("$(stat -c %s "${command[0]}")")
 done
 
 echo "bench: timing $rounds interleaved rounds, and peak RSS" >&2
-runs_out=$("${clean_env[@]}" "$runs" "$rounds" "$2" -- "$3" -- "$4" -- /usr/bin/printf 'abcde\n')
+runs_out=$("${clean_env[@]}" "$runs" "$rounds" "$2" -- "$3" -- "$4" -- "${peer[@]}")
 
 # One line a program: name, instructions, size, then the harness's figures.
 mapfile -t measured <<<"$runs_out"
