@@ -1,0 +1,115 @@
+# The program's link, chosen once for the toolchain at hand:
+#
+#   slice_append_link(TARGET...)
+#
+# gives each target that link. The configure step prints the choice, and
+# slice_append_link_kind names it for the Link.* tests:
+#   static-pie    ELF, static and position-independent
+#   mingw-static  MinGW-w64, -static
+#   msvc-static   MSVC, the static runtime
+#   normal        the toolchain's ordinary link
+include_guard(GLOBAL)
+include(CheckLinkerFlag)
+
+# Nearly all of a dynamic build's run time is the loader binding the shared
+# C++ runtime; a static link skips that.
+function(_slice_append_choose_link)
+  set(options "")
+  set(kind normal)
+  if(SLICE_APPEND_LIBCXX)
+    list(APPEND options -stdlib=libc++)
+    set(CMAKE_REQUIRED_FLAGS -stdlib=libc++) # for the checks below
+  endif()
+  if(SLICE_APPEND_STATIC AND NOT MSVC)
+    # Drop what nothing references, most of libstdc++.a and libc.a: fewer
+    # relocations to apply at start and fewer pages to map.
+    check_linker_flag(CXX LINKER:--fatal-warnings,--gc-sections SLICE_APPEND_HAVE_GC_SECTIONS)
+    if(SLICE_APPEND_HAVE_GC_SECTIONS)
+      list(APPEND options LINKER:--gc-sections)
+    endif()
+  endif()
+
+  if(NOT SLICE_APPEND_STATIC)
+    set(link "dynamic link (SLICE_APPEND_STATIC is OFF)")
+  elseif(MSVC)
+    set(kind msvc-static)
+    set(link "static C and C++ runtime")
+  elseif(MINGW)
+    # MinGW's g++ takes -static-pie and ignores it; -static drops the
+    # libstdc++ and libgcc DLLs, and the PE image keeps its ASLR flags.
+    check_linker_flag(CXX -static SLICE_APPEND_HAVE_STATIC)
+    if(SLICE_APPEND_HAVE_STATIC)
+      list(APPEND options -static)
+      set(kind mingw-static)
+      set(link "static (-static): the .exe needs only system DLLs")
+    else()
+      set(link "the toolchain cannot link statically; linking normally")
+    endif()
+  else()
+    # ELF: a static PIE, which keeps ASLR, with packed relative relocations
+    # in GNU ld's spelling or in lld's. ld only warns about a -z option it
+    # does not know, so warnings are fatal in these checks.
+    string(APPEND CMAKE_REQUIRED_FLAGS " ${CMAKE_CXX_COMPILE_OPTIONS_PIE}")
+    check_linker_flag(CXX -static-pie SLICE_APPEND_HAVE_STATIC_PIE)
+    check_linker_flag(CXX "-static-pie;LINKER:--fatal-warnings,-z,pack-relative-relocs"
+      SLICE_APPEND_HAVE_RELR)
+    if(SLICE_APPEND_HAVE_RELR)
+      set(relr LINKER:-z,pack-relative-relocs)
+    else()
+      check_linker_flag(CXX "-static-pie;LINKER:--fatal-warnings,--pack-dyn-relocs=relr"
+        SLICE_APPEND_HAVE_RELR_LLD)
+      if(SLICE_APPEND_HAVE_RELR_LLD)
+        set(relr LINKER:--pack-dyn-relocs=relr)
+      endif()
+    endif()
+    set(static_pie -static-pie ${relr})
+    set(link "static PIE")
+    if(relr)
+      string(APPEND link " with packed relative relocations")
+    endif()
+    # A toolchain can link a static PIE that dies before main (clang with
+    # lld for i686 does), so run one where the build can run what it links.
+    if(SLICE_APPEND_HAVE_STATIC_PIE AND (NOT CMAKE_CROSSCOMPILING OR CMAKE_CROSSCOMPILING_EMULATOR))
+      include(CheckCXXSourceRuns)
+      set(CMAKE_REQUIRED_LINK_OPTIONS ${options} ${static_pie})
+      check_cxx_source_runs([[
+        #include <string>
+        int main() {
+          std::string s("ab");
+          s.append(std::string("abcdef"), 2, 3);
+          return s == "abcde" ? 0 : 1;
+        }]] SLICE_APPEND_STATIC_PIE_RUNS)
+    elseif(SLICE_APPEND_HAVE_STATIC_PIE)
+      set(SLICE_APPEND_STATIC_PIE_RUNS ON)
+      string(APPEND link " (linked, not run: no CMAKE_CROSSCOMPILING_EMULATOR)")
+    endif()
+    if(NOT SLICE_APPEND_HAVE_STATIC_PIE)
+      set(link "the toolchain cannot link a static PIE; linking normally")
+    elseif(NOT SLICE_APPEND_STATIC_PIE_RUNS)
+      set(link "a static PIE links but does not start here; linking normally")
+    else()
+      list(APPEND options ${static_pie})
+      set(kind static-pie)
+    endif()
+  endif()
+
+  if("LINKER:--gc-sections" IN_LIST options)
+    string(APPEND link ", unreferenced sections dropped")
+  endif()
+  message(STATUS "slice_append: ${link}")
+  set(slice_append_link_options ${options} PARENT_SCOPE)
+  set(slice_append_link_kind ${kind} PARENT_SCOPE)
+endfunction()
+_slice_append_choose_link()
+
+function(slice_append_link)
+  foreach(target IN LISTS ARGN)
+    target_link_options(${target} PRIVATE ${slice_append_link_options})
+    if(slice_append_link_kind STREQUAL "static-pie")
+      set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    elseif(slice_append_link_kind STREQUAL "msvc-static")
+      set_target_properties(${target} PROPERTIES
+        MSVC_RUNTIME_LIBRARY "MultiThreaded$<$<CONFIG:Debug>:Debug>")
+    endif()
+  endforeach()
+endfunction()
