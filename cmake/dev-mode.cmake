@@ -44,6 +44,13 @@ elseif(slice_append_link_kind STREQUAL "mingw-static")
     FAIL_REGULAR_EXPRESSION "DLL Name: lib")
 endif()
 
+if(slice_append_link_full_relro)
+  # Full RELRO: every symbol bound at start, and the GOT then read-only.
+  add_test(NAME Link.FullRelro COMMAND ${CMAKE_READELF} -ldW $<TARGET_FILE:slice_append>)
+  set_tests_properties(Link.FullRelro PROPERTIES
+    PASS_REGULAR_EXPRESSION "GNU_RELRO.*(BIND_NOW|Flags:.* NOW)")
+endif()
+
 find_program(CLANG_FORMAT clang-format)
 if(CLANG_FORMAT)
   add_test(NAME Sources.MatchClangFormat
@@ -51,6 +58,15 @@ if(CLANG_FORMAT)
       tests/harness.cpp tests/slice_append_test.cpp tests/rules.cpp bench/floor.cpp
       bench/runs.cpp
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+endif()
+
+# The man page as groff reads it, with its warnings on.
+find_program(MAN man)
+if(MAN AND NOT WIN32)
+  add_test(NAME Man.NoWarnings
+    COMMAND sh -c [["$0" --warnings -l "$1" 2>&1 >/dev/null]]
+      ${MAN} ${PROJECT_BINARY_DIR}/docs/in/slice_append.1)
+  set_tests_properties(Man.NoWarnings PROPERTIES FAIL_REGULAR_EXPRESSION ".")
 endif()
 
 # valgrind misreads a static glibc and cannot run a sanitized program.

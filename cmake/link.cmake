@@ -8,6 +8,8 @@
 #   mingw-static  MinGW-w64, -static
 #   msvc-static   MSVC, the static runtime
 #   normal        the toolchain's ordinary link
+# and slice_append_link_full_relro is ON where the ELF link binds every
+# symbol at start and then makes the relocated data read-only.
 include_guard(GLOBAL)
 include(CheckLinkerFlag)
 
@@ -93,12 +95,29 @@ function(_slice_append_choose_link)
     endif()
   endif()
 
+  # Full RELRO: with -z now the loader (or a static PIE's own start) fills
+  # the GOT at start, so it can sit inside the read-only RELRO segment
+  # instead of staying writable for the whole run.
+  set(full_relro OFF)
+  if(NOT WIN32 AND NOT APPLE)
+    check_linker_flag(CXX "${options};LINKER:--fatal-warnings,-z,relro,-z,now"
+      SLICE_APPEND_HAVE_FULL_RELRO)
+    if(SLICE_APPEND_HAVE_FULL_RELRO)
+      list(APPEND options LINKER:-z,relro,-z,now)
+      set(full_relro ON)
+    endif()
+  endif()
+
   if("LINKER:--gc-sections" IN_LIST options)
     string(APPEND link ", unreferenced sections dropped")
+  endif()
+  if(full_relro)
+    string(APPEND link ", full RELRO")
   endif()
   message(STATUS "slice_append: ${link}")
   set(slice_append_link_options ${options} PARENT_SCOPE)
   set(slice_append_link_kind ${kind} PARENT_SCOPE)
+  set(slice_append_link_full_relro ${full_relro} PARENT_SCOPE)
 endfunction()
 _slice_append_choose_link()
 

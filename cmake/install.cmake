@@ -1,0 +1,116 @@
+# What `cmake --install` puts where, and the packages CPack makes of it:
+#   cpack -G DEB   a .deb for Debian and Ubuntu, in a Linux build
+#   cpack -G ZIP   a zip, in a Windows build
+# BUILDING.md says how a packager sets the maintainer and the version.
+include(GNUInstallDirs)
+
+set(package slice-append) # Debian's names take no underscore
+# Folders follow these, not the umask.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CPACK_PACKAGE_CONTACT "slice_append maintainers <maintainers@example.org>"
+  CACHE STRING "The packages' maintainer, a placeholder until a packager sets it")
+
+install(TARGETS slice_append)
+
+if(WIN32)
+  install(FILES LICENSE README.md DESTINATION .)
+else()
+  set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/${package})
+  install(FILES LICENSE DESTINATION ${doc_dir})
+
+  # The man page, and the Debian changelog, carry the project's version;
+  # both go in compressed where gzip is (-n: no name or time stamp in it).
+  set(debian_revision "")
+  set(changelog changelog)
+  if(CPACK_DEBIAN_PACKAGE_RELEASE)
+    set(debian_revision -${CPACK_DEBIAN_PACKAGE_RELEASE})
+    set(changelog changelog.Debian)
+  endif()
+  set(docs ${PROJECT_BINARY_DIR}/docs)
+  configure_file(man/slice_append.1.in ${docs}/in/slice_append.1 @ONLY)
+  configure_file(packaging/changelog.in ${docs}/in/${changelog} @ONLY)
+  find_program(GZIP gzip)
+  foreach(file IN ITEMS slice_append.1 ${changelog})
+    if(GZIP)
+      add_custom_command(OUTPUT ${docs}/${file}.gz
+        COMMAND ${CMAKE_COMMAND} -E copy ${docs}/in/${file} ${docs}/${file}
+        COMMAND ${GZIP} -9nf ${docs}/${file}
+        DEPENDS ${docs}/in/${file} VERBATIM)
+      set(installed_${file} ${docs}/${file}.gz)
+    else()
+      set(installed_${file} ${docs}/in/${file})
+    endif()
+  endforeach()
+  set(man_page ${installed_slice_append.1})
+  set(changelog ${installed_${changelog}})
+  add_custom_target(slice_append_docs ALL DEPENDS ${man_page} ${changelog})
+  install(FILES ${man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+  # What only the .deb holds: Debian's copyright file (the licence), the
+  # changelog, and a lintian override for the static PIE, which lintian
+  # takes for a shared library because it is DYN with no loader.
+  install(FILES LICENSE DESTINATION ${doc_dir} RENAME copyright
+    COMPONENT debian EXCLUDE_FROM_ALL)
+  install(FILES ${changelog} DESTINATION ${doc_dir} COMPONENT debian EXCLUDE_FROM_ALL)
+  if(slice_append_link_kind STREQUAL "static-pie")
+    install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+      RENAME ${package} COMPONENT debian EXCLUDE_FROM_ALL)
+  endif()
+endif()
+
+set(CPACK_PACKAGE_NAME ${package})
+set(CPACK_PACKAGE_VENDOR "The slice_append authors")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "worked example of std::string's slice append")
+# Lines of at most 80 characters, as Debian's control files want them.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "slice_append builds the string \"ab\", appends the three characters of"
+  "\"abcdef\" that start at position 2 with std::string::append(str, pos, n),"
+  "and prints the result, \"abcde\", as one line."
+  "."
+  "Its source is a worked example of the C++ standard library's slice append,"
+  "meant to be read and copied. Its README gives the rules of the call (the"
+  "count clamped at the end, a position past the end throwing out_of_range),"
+  "and its tests check each of them against the standard library.")
+set(CPACK_VERBATIM_VARIABLES ON)
+set(CPACK_STRIP_FILES ON)
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+else()
+  set(CPACK_GENERATOR DEB)
+endif()
+
+# One .deb with the program's files and the Debian ones.
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+set(CPACK_COMPONENTS_ALL Unspecified debian)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION devel)
+if(CMAKE_CROSSCOMPILING)
+  # Named for the target's CPU, not the host's.
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dumpmachine
+    OUTPUT_VARIABLE triple OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  execute_process(COMMAND dpkg-architecture -t ${triple} -qDEB_HOST_ARCH
+    OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_ARCHITECTURE OUTPUT_STRIP_TRAILING_WHITESPACE
+    ERROR_QUIET)
+endif()
+# A static PIE needs no library. A dynamic build's Depends come from
+# dpkg-shlibdeps, which cannot read a foreign CPU's libraries without
+# multiarch: such a build makes no .deb.
+if(NOT slice_append_link_kind STREQUAL "static-pie")
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+endif()
+set(slice_append_no_deb "")
+if(WIN32)
+  set(slice_append_no_deb "a Windows build makes a zip: cpack -G ZIP")
+elseif(CMAKE_CROSSCOMPILING AND CPACK_DEBIAN_PACKAGE_SHLIBDEPS)
+  set(slice_append_no_deb "dpkg-shlibdeps cannot read the libraries of a dynamic \
+cross build, so its Depends would be wrong")
+endif()
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/cpack-config.cmake @ONLY CONTENT [[
+if(CPACK_GENERATOR STREQUAL "DEB" AND NOT "@slice_append_no_deb@" STREQUAL "")
+  message(FATAL_ERROR "No .deb from this build: @slice_append_no_deb@.")
+endif()
+]])
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/cpack-config.cmake)
+include(CPack)
