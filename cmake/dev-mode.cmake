@@ -62,10 +62,9 @@ endif()
 
 # The man page as groff reads it, with its warnings on.
 find_program(MAN man)
-if(MAN AND NOT WIN32)
+if(MAN AND slice_append_man_page)
   add_test(NAME Man.NoWarnings
-    COMMAND sh -c [["$0" --warnings -l "$1" 2>&1 >/dev/null]]
-      ${MAN} ${PROJECT_BINARY_DIR}/docs/in/slice_append.1)
+    COMMAND sh -c [["$0" --warnings -l "$1" 2>&1 >/dev/null]] ${MAN} ${slice_append_man_page})
   set_tests_properties(Man.NoWarnings PROPERTIES FAIL_REGULAR_EXPRESSION ".")
 endif()
 

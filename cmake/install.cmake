@@ -22,16 +22,17 @@ else()
   # The man page, and the Debian changelog, carry the project's version;
   # both go in compressed where gzip is (-n: no name or time stamp in it).
   set(debian_revision "")
-  set(changelog changelog)
+  set(changelog_name changelog)
   if(CPACK_DEBIAN_PACKAGE_RELEASE)
     set(debian_revision -${CPACK_DEBIAN_PACKAGE_RELEASE})
-    set(changelog changelog.Debian)
+    set(changelog_name changelog.Debian)
   endif()
   set(docs ${PROJECT_BINARY_DIR}/docs)
-  configure_file(man/slice_append.1.in ${docs}/in/slice_append.1 @ONLY)
-  configure_file(packaging/changelog.in ${docs}/in/${changelog} @ONLY)
+  set(slice_append_man_page ${docs}/in/slice_append.1) # for Man.NoWarnings
+  configure_file(man/slice_append.1.in ${slice_append_man_page} @ONLY)
+  configure_file(packaging/changelog.in ${docs}/in/${changelog_name} @ONLY)
   find_program(GZIP gzip)
-  foreach(file IN ITEMS slice_append.1 ${changelog})
+  foreach(file IN ITEMS slice_append.1 ${changelog_name})
     if(GZIP)
       add_custom_command(OUTPUT ${docs}/${file}.gz
         COMMAND ${CMAKE_COMMAND} -E copy ${docs}/in/${file} ${docs}/${file}
@@ -43,7 +44,7 @@ else()
     endif()
   endforeach()
   set(man_page ${installed_slice_append.1})
-  set(changelog ${installed_${changelog}})
+  set(changelog ${installed_${changelog_name}})
   add_custom_target(slice_append_docs ALL DEPENDS ${man_page} ${changelog})
   install(FILES ${man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
