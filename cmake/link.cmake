@@ -1,17 +1,32 @@
-# The program's link, chosen once for the toolchain at hand:
-#
-#   slice_append_link(TARGET...)
-#
-# gives each target that link. The configure step prints the choice, and
-# slice_append_link_kind names it for the Link.* tests:
+# slice_append_options: what every program of the project builds and links
+# with, chosen once for the toolchain at hand: the warnings, C++98 at least,
+# the standard library, paths of the build kept out of the binary, and the
+# link. The configure step prints the link, and slice_append_link_kind
+# names it for the Link.* tests:
 #   static-pie    ELF, static and position-independent
 #   mingw-static  MinGW-w64, -static
 #   msvc-static   MSVC, the static runtime
 #   normal        the toolchain's ordinary link
-# and slice_append_link_full_relro is ON where the ELF link binds every
-# symbol at start and then makes the relocated data read-only.
+# slice_append_link_full_relro is ON where the ELF link binds every symbol
+# at start and then makes the relocated data read-only.
 include_guard(GLOBAL)
+include(CheckCXXCompilerFlag)
 include(CheckLinkerFlag)
+include(${CMAKE_CURRENT_LIST_DIR}/warnings.cmake)
+
+# The checks below are cached. A reconfigure with another compiler, flags,
+# linker or emulator forgets them, so that it chooses as a fresh configure.
+set(_slice_append_checks GC_SECTIONS STATIC STATIC_PIE RELR RELR_LLD STATIC_PIE_RUNS
+  FULL_RELRO FILE_PREFIX_MAP)
+string(SHA256 _slice_append_key "${CMAKE_CXX_COMPILER};${CMAKE_CXX_COMPILER_VERSION};\
+${CMAKE_CXX_FLAGS};${CMAKE_EXE_LINKER_FLAGS};${CMAKE_CROSSCOMPILING_EMULATOR};\
+${CMAKE_SYSROOT};${SLICE_APPEND_LIBCXX};${SLICE_APPEND_STATIC}")
+if(NOT _slice_append_key STREQUAL "$CACHE{SLICE_APPEND_CHECKS_KEY}")
+  foreach(check IN LISTS _slice_append_checks)
+    unset(SLICE_APPEND_HAVE_${check} CACHE)
+  endforeach()
+  set(SLICE_APPEND_CHECKS_KEY ${_slice_append_key} CACHE INTERNAL "")
+endif()
 
 # Nearly all of a dynamic build's run time is the loader binding the shared
 # C++ runtime; a static link skips that.
@@ -80,14 +95,14 @@ function(_slice_append_choose_link)
           std::string s("ab");
           s.append(std::string("abcdef"), 2, 3);
           return s == "abcde" ? 0 : 1;
-        }]] SLICE_APPEND_STATIC_PIE_RUNS)
+        }]] SLICE_APPEND_HAVE_STATIC_PIE_RUNS)
     elseif(SLICE_APPEND_HAVE_STATIC_PIE)
-      set(SLICE_APPEND_STATIC_PIE_RUNS ON)
+      set(SLICE_APPEND_HAVE_STATIC_PIE_RUNS ON)
       string(APPEND link " (linked, not run: no CMAKE_CROSSCOMPILING_EMULATOR)")
     endif()
     if(NOT SLICE_APPEND_HAVE_STATIC_PIE)
       set(link "the toolchain cannot link a static PIE; linking normally")
-    elseif(NOT SLICE_APPEND_STATIC_PIE_RUNS)
+    elseif(NOT SLICE_APPEND_HAVE_STATIC_PIE_RUNS)
       set(link "a static PIE links but does not start here; linking normally")
     else()
       list(APPEND options ${static_pie})
@@ -121,14 +136,24 @@ function(_slice_append_choose_link)
 endfunction()
 _slice_append_choose_link()
 
-function(slice_append_link)
-  foreach(target IN LISTS ARGN)
-    target_link_options(${target} PRIVATE ${slice_append_link_options})
-    if(slice_append_link_kind STREQUAL "static-pie")
-      set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
-    elseif(slice_append_link_kind STREQUAL "msvc-static")
-      set_target_properties(${target} PROPERTIES
-        MSVC_RUNTIME_LIBRARY "MultiThreaded$<$<CONFIG:Debug>:Debug>")
-    endif()
-  endforeach()
-endfunction()
+add_library(slice_append_options INTERFACE)
+target_link_libraries(slice_append_options INTERFACE slice_append_warnings)
+target_compile_features(slice_append_options INTERFACE cxx_std_98)
+target_compile_options(slice_append_options INTERFACE
+  $<$<BOOL:${SLICE_APPEND_LIBCXX}>:-stdlib=libc++>)
+target_link_options(slice_append_options INTERFACE ${slice_append_link_options})
+if(slice_append_link_kind STREQUAL "static-pie")
+  set_target_properties(slice_append_options PROPERTIES
+    INTERFACE_POSITION_INDEPENDENT_CODE ON)
+elseif(slice_append_link_kind STREQUAL "msvc-static")
+  set(CMAKE_MSVC_RUNTIME_LIBRARY "MultiThreaded$<$<CONFIG:Debug>:Debug>")
+endif()
+
+# The source and build folders' paths, which debug information and the GNU
+# build ID would carry, are written relative: two folders build one binary.
+check_cxx_compiler_flag(-ffile-prefix-map=a=b SLICE_APPEND_HAVE_FILE_PREFIX_MAP)
+if(SLICE_APPEND_HAVE_FILE_PREFIX_MAP)
+  target_compile_options(slice_append_options INTERFACE
+    -ffile-prefix-map=${PROJECT_SOURCE_DIR}=.
+    -ffile-prefix-map=${PROJECT_BINARY_DIR}=.)
+endif()

@@ -85,3 +85,12 @@ const Row kRows[] = {
 @code@};
 ")
 endfunction()
+
+# The rules, as a program built and linked like the program itself, so that
+# it checks this build's standard library: Readme.RulesOfAppend runs it.
+set(rules_dir ${CMAKE_CURRENT_BINARY_DIR}/readme-rules)
+slice_append_read_rules(${PROJECT_SOURCE_DIR}/README.md ${rules_dir}/readme_rules.inc)
+add_executable(slice_append_rules rules.cpp)
+target_include_directories(slice_append_rules PRIVATE ${rules_dir})
+target_link_libraries(slice_append_rules PRIVATE slice_append_options)
+set_target_properties(slice_append_rules PROPERTIES CXX_EXTENSIONS OFF)
