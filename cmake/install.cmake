@@ -1,23 +1,42 @@
 # What `cmake --install` puts where, and the packages CPack makes of it:
 #   cpack -G DEB   a .deb for Debian and Ubuntu, in a Linux build
 #   cpack -G ZIP   a zip, in a Windows build
-# BUILDING.md says how a packager sets the maintainer and the version.
+#   cpack --config CPackSourceConfig.cmake   the sources, as a .tar.gz
+# and the target `uninstall`. BUILDING.md says how a packager sets the
+# maintainer and the version.
 include(GNUInstallDirs)
 
 set(package slice-append) # Debian's names take no underscore
-# Folders follow these, not the umask.
-set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
-  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(CPACK_PACKAGE_CONTACT "slice_append maintainers <maintainers@example.org>"
   CACHE STRING "The packages' maintainer, a placeholder until a packager sets it")
+
+# The folders that the install makes get 0755 whatever the umask, and a
+# record for the uninstall target (cmake/install-folders.cmake). In a
+# package each component installs on its own, so each does both.
+set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/${package})
+set(install_dirs ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_MANDIR}/man1 ${doc_dir}
+  ${CMAKE_INSTALL_DATADIR}/lintian/overrides)
+set(install_folders ${PROJECT_BINARY_DIR}/install_folders.txt)
+foreach(step IN ITEMS note fix)
+  set(code_${step} "set(_slice_append_step ${step})
+set(_slice_append_dirs \"${install_dirs}\")
+set(_slice_append_record \"${install_folders}\")
+include(\"${CMAKE_CURRENT_LIST_DIR}/install-folders.cmake\")")
+endforeach()
+if(NOT WIN32)
+  install(CODE "${code_note}")
+  install(CODE "${code_note}" COMPONENT licence)
+  install(CODE "${code_note}" COMPONENT debian EXCLUDE_FROM_ALL)
+endif()
 
 install(TARGETS slice_append)
 
 if(WIN32)
   install(FILES LICENSE README.md DESTINATION .)
 else()
-  set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/${package})
-  install(FILES LICENSE DESTINATION ${doc_dir})
+  # The .deb holds the licence as Debian's copyright file instead.
+  install(FILES README.md DESTINATION ${doc_dir})
+  install(FILES LICENSE DESTINATION ${doc_dir} COMPONENT licence)
 
   # The man page, and the Debian changelog, carry the project's version;
   # both go in compressed where gzip is (-n: no name or time stamp in it).
@@ -58,7 +77,19 @@ else()
     install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
       RENAME ${package} COMPONENT debian EXCLUDE_FROM_ALL)
   endif()
+
+  install(CODE "${code_fix}")
+  install(CODE "${code_fix}" COMPONENT licence)
+  install(CODE "${code_fix}" COMPONENT debian EXCLUDE_FROM_ALL)
 endif()
+
+# `cmake --build build --target uninstall` removes the files of the last
+# install, as install_manifest.txt lists them, and the folders that the
+# installs made and that this leaves empty.
+add_custom_target(uninstall
+  COMMAND ${CMAKE_COMMAND} -P ${CMAKE_CURRENT_LIST_DIR}/uninstall.cmake
+    ${PROJECT_BINARY_DIR}/install_manifest.txt ${install_folders}
+  VERBATIM)
 
 set(CPACK_PACKAGE_NAME ${package})
 set(CPACK_PACKAGE_VENDOR "The slice_append authors")
@@ -87,13 +118,32 @@ set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
 set(CPACK_COMPONENTS_ALL Unspecified debian)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
-if(CMAKE_CROSSCOMPILING)
-  # Named for the target's CPU, not the host's.
-  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dumpmachine
-    OUTPUT_VARIABLE triple OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-  execute_process(COMMAND dpkg-architecture -t ${triple} -qDEB_HOST_ARCH
+if(CMAKE_CROSSCOMPILING AND CMAKE_LIBRARY_ARCHITECTURE)
+  # Named for the target's CPU, not the host's: CMake found the target's
+  # multiarch folder, and dpkg-architecture names its Debian architecture.
+  execute_process(COMMAND dpkg-architecture -t ${CMAKE_LIBRARY_ARCHITECTURE} -qDEB_HOST_ARCH
     OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_ARCHITECTURE OUTPUT_STRIP_TRAILING_WHITESPACE
     ERROR_QUIET)
+endif()
+# Between the install into the staging folder and the package: strip the
+# .comment section (compiler versions) as Debian's own tools do, and give
+# the staging folders CPack made itself 0755 too.
+if(NOT WIN32)
+  file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/cpack-pre-build.cmake @ONLY CONTENT [[
+file(GLOB_RECURSE programs "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/slice_append")
+foreach(program IN LISTS programs)
+  execute_process(COMMAND "@CMAKE_STRIP@" --remove-section=.comment
+    --remove-section=.note "${program}" COMMAND_ERROR_IS_FATAL ANY)
+endforeach()
+file(GLOB_RECURSE dirs LIST_DIRECTORIES true "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*")
+foreach(dir IN LISTS dirs)
+  if(IS_DIRECTORY "${dir}")
+    file(CHMOD "${dir}" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+      GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  endif()
+endforeach()
+]])
+  set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_BINARY_DIR}/cpack-pre-build.cmake)
 endif()
 # A static PIE needs no library. A dynamic build's Depends come from
 # dpkg-shlibdeps, which cannot read a foreign CPU's libraries without
@@ -114,4 +164,13 @@ if(CPACK_GENERATOR STREQUAL "DEB" AND NOT "@slice_append_no_deb@" STREQUAL "")
 endif()
 ]])
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/cpack-config.cmake)
+
+# The source package: what git tracks, without the build folders, which
+# may sit in the source folder, nor git's own.
+set(CPACK_SOURCE_GENERATOR TGZ)
+string(REGEX REPLACE [[([][+.*?()^$|\])]] [[\\1]] source_dir_re "${PROJECT_SOURCE_DIR}")
+string(REGEX REPLACE [[([][+.*?()^$|\])]] [[\\1]] binary_dir_re "${PROJECT_BINARY_DIR}")
+set(CPACK_SOURCE_IGNORE_FILES "^${source_dir_re}/\\.git/" "^${source_dir_re}/build[^/]*/"
+  "^${binary_dir_re}/" "^${source_dir_re}/CMakeUserPresets\\.json$"
+  "^${source_dir_re}/slice_append(\\.exe)?$")
 include(CPack)
