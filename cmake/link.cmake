@@ -86,6 +86,7 @@ function(_slice_append_choose_link)
     endif()
     # A toolchain can link a static PIE that dies before main (clang with
     # lld for i686 does), so run one where the build can run what it links.
+    set(runs ON)
     if(SLICE_APPEND_HAVE_STATIC_PIE AND (NOT CMAKE_CROSSCOMPILING OR CMAKE_CROSSCOMPILING_EMULATOR))
       include(CheckCXXSourceRuns)
       set(CMAKE_REQUIRED_LINK_OPTIONS ${options} ${static_pie})
@@ -96,13 +97,17 @@ function(_slice_append_choose_link)
           s.append(std::string("abcdef"), 2, 3);
           return s == "abcde" ? 0 : 1;
         }]] SLICE_APPEND_HAVE_STATIC_PIE_RUNS)
+      # A cross build's failed run leaves "FAILED_TO_RUN", which if() takes
+      # for true.
+      if(NOT SLICE_APPEND_HAVE_STATIC_PIE_RUNS STREQUAL "1")
+        set(runs OFF)
+      endif()
     elseif(SLICE_APPEND_HAVE_STATIC_PIE)
-      set(SLICE_APPEND_HAVE_STATIC_PIE_RUNS ON)
       string(APPEND link " (linked, not run: no CMAKE_CROSSCOMPILING_EMULATOR)")
     endif()
     if(NOT SLICE_APPEND_HAVE_STATIC_PIE)
       set(link "the toolchain cannot link a static PIE; linking normally")
-    elseif(NOT SLICE_APPEND_HAVE_STATIC_PIE_RUNS)
+    elseif(NOT runs)
       set(link "a static PIE links but does not start here; linking normally")
     else()
       list(APPEND options ${static_pie})
