@@ -28,6 +28,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -114,7 +115,15 @@ long PeakRss(const Command& command)
 
 int main(int argc, char** argv)
 {
-    int rounds = argc > 2 ? std::atoi(argv[1]) : 0;
+    // ROUNDS must be a whole number from 1: strtol reports what atoi hides.
+    int rounds = 0;
+    if (argc > 2) {
+        char* end = nullptr;
+        errno = 0;
+        const long parsed = std::strtol(argv[1], &end, 10);
+        if (errno == 0 && end != argv[1] && *end == '\0' && parsed <= 1000000)
+            rounds = static_cast<int>(parsed);
+    }
     std::vector<Command> commands(1);
     for (int i = 2; i < argc; ++i) {
         if (std::strcmp(argv[i], "--") == 0) {
@@ -155,15 +164,14 @@ int main(int argc, char** argv)
     }
 
     for (std::size_t i = 0; i < n; ++i) {
-        std::vector<double> rss;
-        for (int k = 0; k < 51; ++k)
-            rss.push_back(static_cast<double>(PeakRss(commands[i])));
+        std::vector<double> rss(51);
+        for (double& kib : rss)
+            kib = static_cast<double>(PeakRss(commands[i]));
         std::printf("%.1f %.0f", Median(times[i]), Median(rss));
         for (std::size_t j = 0; j < n; ++j) {
-            std::vector<double> ratio;
-            for (int r = 0; r < rounds; ++r)
-                ratio.push_back(times[i][static_cast<std::size_t>(r)] /
-                                times[j][static_cast<std::size_t>(r)]);
+            std::vector<double> ratio(times[i].size());
+            for (std::size_t r = 0; r < ratio.size(); ++r)
+                ratio[r] = times[i][r] / times[j][r];
             std::printf(" %.3f", Median(ratio));
         }
         std::printf("\n");
