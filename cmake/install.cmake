@@ -93,17 +93,18 @@ add_custom_target(uninstall
 
 set(CPACK_PACKAGE_NAME ${package})
 set(CPACK_PACKAGE_VENDOR "The slice_append authors")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "worked example of std::string's slice append")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "worked example of std::string::append(str, pos, n)")
 # Lines of at most 80 characters, as Debian's control files want them.
 string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "slice_append builds the string \"ab\", appends the three characters of"
   "\"abcdef\" that start at position 2 with std::string::append(str, pos, n),"
   "and prints the result, \"abcde\", as one line."
   "."
-  "Its source is a worked example of the C++ standard library's slice append,"
-  "meant to be read and copied. Its README gives the rules of the call (the"
-  "count clamped at the end, a position past the end throwing out_of_range),"
-  "and its tests check each of them against the standard library.")
+  "Its source is a worked example of that call, meant to be read and copied."
+  "Its README, installed beside the licence, gives the rules of the call (the"
+  "count clamped at the end, npos, a position past the end throwing"
+  "out_of_range) and its traps, and its tests check each rule against the"
+  "standard library.")
 set(CPACK_VERBATIM_VARIABLES ON)
 set(CPACK_STRIP_FILES ON)
 if(WIN32)

@@ -1,4 +1,4 @@
-// A worked example of std::string's slice append:
+// A worked example of appending part of one std::string to another:
 //   basic_string& append(const basic_string& str, size_type pos, size_type n);
 // It prints "abcde": "ab" followed by the three characters of "abcdef" that
 // start at position 2.

@@ -1,7 +1,8 @@
 // Checks each row of README.md's table of the rules of append(str, pos, n)
 // against the standard library this build links, and prints one line a row.
 // The configure step writes the rows into readme_rules.inc. C++98, like the
-// program, so that every standard the program compiles under can build it.
+// program, so that every standard the program compiles under can build it;
+// a rule that came with a later standard is checked where the build has it.
 // GCC 12 at -O3 warns (-Wrestrict) about an overlapping copy inside
 // libstdc++'s append for the small string below, on a path that never runs.
 #if defined(__GNUC__) && !defined(__clang__)
@@ -14,24 +15,60 @@
 #include <stdexcept>
 #include <string>
 
+// The standard this file is built under (MSVC keeps __cplusplus at C++98).
+#if defined(_MSVC_LANG)
+#define RULES_CPLUSPLUS _MSVC_LANG
+#else
+#define RULES_CPLUSPLUS __cplusplus
+#endif
+
 namespace {
 
 enum Call {
     kSlice,      // target.append(source, pos, n)
-    kPastMaxSize // an append whose result is one longer than max_size()
+    kToTheEnd,   // target.append(source, pos): n's default, npos, from C++14
+    kLiteral,    // target.append("...", n): append(const char* s, n)
+    kAtMaxSize,  // target.append(source, 0, npos), the result max_size() long
+    kPastMaxSize // the same, the result one longer than max_size()
 };
 enum Outcome { kReturns, kThrowsOutOfRange, kThrowsLengthError, kThrowsOther };
+// kNoLibrary marks a row where no library departs; kOtherLibrary is a
+// library that no row names.
+enum Library { kNoLibrary, kLibstdcxx, kLibcxx, kOtherLibrary };
 
 struct Row {
     Call call;
-    const char* text; // the call as the README writes it
+    const char* text;    // the call as the README writes it
+    const char* literal; // the string literal of a kLiteral call
     std::size_t pos;
     std::size_t n;
-    Outcome outcome;
-    const char* result; // the target string afterwards, for kReturns
+    Outcome outcome;    // what the standard says
+    const char* result; // the target after a kReturns call; 0 on the max_size() rows
+    // A library that departs from the standard here, named with its major
+    // version, and what it does instead.
+    Library library;
+    int version;
+    Outcome departure;
 };
 
 #include "readme_rules.inc"
+
+// The standard library of this build, for the rows that name one.
+#if defined(_LIBCPP_VERSION)
+const Library kLibrary = kLibcxx;
+// 14000 for libc++ 14; 160000 for libc++ 16, from which on it has six digits.
+const int kVersion =
+    _LIBCPP_VERSION < 100000 ? _LIBCPP_VERSION / 1000 : _LIBCPP_VERSION / 10000;
+#elif defined(_GLIBCXX_RELEASE)
+const Library kLibrary = kLibstdcxx;
+const int kVersion = _GLIBCXX_RELEASE;
+#else
+const Library kLibrary = kOtherLibrary;
+const int kVersion = 0;
+#endif
+
+// Since C++11 a member of basic_string that throws has no other effect.
+const bool kNoEffectOnThrow = RULES_CPLUSPLUS >= 201103L;
 
 const char* Describe(Outcome outcome)
 {
@@ -48,11 +85,35 @@ const char* Describe(Outcome outcome)
     return "throws something else";
 }
 
+const char* Name(Library library)
+{
+    switch (library) {
+    case kLibstdcxx:
+        return "libstdc++";
+    case kLibcxx:
+        return "libc++";
+    case kNoLibrary:
+    case kOtherLibrary:
+        break;
+    }
+    return "another library";
+}
+
+// Makes the row's call, as the README writes it, and says how it ended.
 template <class String>
-Outcome Append(String& target, const String& source, std::size_t pos, std::size_t n)
+Outcome Append(const Row& row, String& target, const String& source)
 {
     try {
-        target.append(source, pos, n);
+        if (row.call == kLiteral) {
+            // A const char* picks the overload that the literal picks.
+            target.append(row.literal, row.n);
+        } else if (row.call == kToTheEnd) {
+#if RULES_CPLUSPLUS >= 201402L
+            target.append(source, row.pos);
+#endif
+        } else {
+            target.append(source, row.pos, row.n);
+        }
         return kReturns;
     } catch (const std::out_of_range&) {
         return kThrowsOutOfRange;
@@ -63,10 +124,36 @@ Outcome Append(String& target, const String& source, std::size_t pos, std::size_
     }
 }
 
+// Compares what a call did with what the row says: how it ended, and the
+// target afterwards, which is `expected` if it returns and, if it throws,
+// the target as it was.
+template <class String>
+bool Judge(const Row& row, Outcome got, const String& target, const String& expected)
+{
+    const bool departs = row.library == kLibrary && row.version == kVersion;
+    const Outcome want = departs ? row.departure : row.outcome;
+    const char* on = departs ? " on this library, departing from the standard" : "";
+    if (got != want) {
+        std::printf("FAIL: %s: the README says it %s%s; it %s\n", row.text,
+                    Describe(want), on, Describe(got));
+        return false;
+    }
+    const String before(kTarget);
+    const String& after = got == kReturns ? expected : before;
+    if (target != after && (got == kReturns || kNoEffectOnThrow)) {
+        std::printf("FAIL: %s %s and leaves \"%s\"; the README says \"%s\"\n", row.text,
+                    Describe(got), target.c_str(), after.c_str());
+        return false;
+    }
+    std::printf("ok: %s %s%s, leaving \"%s\"\n", row.text, Describe(got), on,
+                target.c_str());
+    return true;
+}
+
 // Holds at most 100 characters, so that a string of them has a small
-// max_size() and an append past it can be tried without a huge allocation.
-// An allocation past the limit throws std::bad_alloc: the length_error must
-// come from the length check, not from the allocator.
+// max_size() and an append up to it or past it can be tried without a huge
+// allocation. An allocation past the limit throws std::bad_alloc: the
+// length_error must come from the length check, not from the allocator.
 template <class T> struct SmallAllocator {
     typedef T value_type;
     typedef T* pointer;
@@ -114,58 +201,53 @@ typedef std::basic_string<char, std::char_traits<char>, SmallCharAllocator> Smal
 // Checks one row; false if the library does something else.
 bool Check(const Row& row)
 {
-    if (row.call == kSlice) {
+    if (row.call == kToTheEnd && RULES_CPLUSPLUS < 201402L) {
+        std::printf("skip: %s: n has its default from C++14 on (201402), and this "
+                    "build is %ld\n",
+                    row.text, static_cast<long>(RULES_CPLUSPLUS));
+        return true;
+    }
+    if (row.call != kAtMaxSize && row.call != kPastMaxSize) {
         std::string target(kTarget);
         const std::string source(kSource);
-        const Outcome got = Append(target, source, row.pos, row.n);
-        if (got != row.outcome) {
-            std::printf("FAIL: %s: the README says it %s; it %s\n", row.text,
-                        Describe(row.outcome), Describe(got));
-            return false;
-        }
-        if (got != kReturns) {
-            std::printf("ok: %s %s\n", row.text, Describe(got));
-            return true;
-        }
-        if (target != row.result) {
-            std::printf("FAIL: %s: the README says \"%s\"; the result is \"%s\"\n",
-                        row.text, row.result, target.c_str());
-            return false;
-        }
-        std::printf("ok: %s %s \"%s\"\n", row.text, Describe(got), target.c_str());
-        return true;
+        const Outcome got = Append(row, target, source);
+        return Judge(row, got, target, std::string(row.result ? row.result : ""));
     }
 
-    // The longest source that fits, one character too many for the result.
+    // A source of x's that brings the result to max_size(), or one past it.
     SmallString target(kTarget);
     SmallString source;
+    SmallString expected;
+    const std::size_t max = target.max_size();
+    const std::size_t length = max - target.size() + (row.call == kPastMaxSize ? 1 : 0);
     try {
-        source.assign(target.max_size() - target.size() + 1, 'x');
+        source.assign(length, 'x');
+        expected.assign(max, 'x').replace(0, target.size(), target);
     } catch (...) {
-        std::printf("skip: %s: this library cannot make a string of max_size() - 1 "
-                    "characters with a 100-character allocator\n",
-                    row.text);
-        return true;
-    }
-    const Outcome got = Append(target, source, 0, source.size());
-    if (got != row.outcome) {
-        std::printf("FAIL: %s: the README says it %s; it %s (max_size() is %lu)\n",
-                    row.text, Describe(row.outcome), Describe(got),
-                    static_cast<unsigned long>(target.max_size()));
+        std::printf("FAIL: %s: this library cannot make a source of %lu characters "
+                    "with the small allocator, so the row goes unchecked\n",
+                    row.text, static_cast<unsigned long>(length));
         return false;
     }
-    std::printf("ok: %s %s (max_size() is %lu)\n", row.text, Describe(got),
-                static_cast<unsigned long>(target.max_size()));
-    return true;
+    const Outcome got = Append(row, target, source);
+    return Judge(row, got, target, expected);
 }
 
 } // namespace
 
 int main()
 {
+    std::printf("info: %s %d; max_size() of the small string: %lu\n", Name(kLibrary),
+                kVersion, static_cast<unsigned long>(SmallString().max_size()));
     int failed = 0;
     for (std::size_t i = 0; i < sizeof kRows / sizeof kRows[0]; ++i) {
-        if (!Check(kRows[i]))
+        bool passed = false;
+        try {
+            passed = Check(kRows[i]);
+        } catch (...) { // out of memory, outside the call itself
+            std::printf("FAIL: %s: the check threw\n", kRows[i].text);
+        }
+        if (!passed)
             ++failed;
     }
     return failed == 0 ? 0 : 1;
