@@ -14,6 +14,7 @@
 # A row is "| CALL | RESULT |". CALL is one of
 #   `target.append(source, POS, N)`   `target.append(source, POS)` (C++14)
 #   `target.append("...", N)`          (append(const char* s, n))
+#   `target.append("...", POS, N)`     (a std::string made of "...")
 #   a result of exactly `max_size()`   a result longer than `max_size()`
 # where POS and N are numbers that fit the target's size_t, or
 # std::string::npos. RESULT starts with `"..."` (the target afterwards),
@@ -128,6 +129,11 @@ function(slice_append_read_rules readme output)
       set(kind kLiteral)
       set(literal "${CMAKE_MATCH_1}")
       _slice_append_size(${CMAKE_MATCH_3} "${row}" n)
+    elseif(call MATCHES "^`target\\.append\\((${quoted}), ${number}, ${number}\\)`$")
+      set(kind kLiteralPos)
+      set(literal "${CMAKE_MATCH_1}")
+      _slice_append_size(${CMAKE_MATCH_3} "${row}" pos)
+      _slice_append_size(${CMAKE_MATCH_4} "${row}" n)
     elseif(call STREQUAL "a result of exactly `max_size()`")
       set(kind kAtMaxSize)
     elseif(call STREQUAL "a result longer than `max_size()`")
@@ -135,6 +141,7 @@ function(slice_append_read_rules readme output)
     else()
       message(FATAL_ERROR "${bad}(the call is none of `target.append(source, POS, N)`, "
         "`target.append(source, POS)`, `target.append(\"...\", N)`, "
+        "`target.append(\"...\", POS, N)`, "
         "a result of exactly `max_size()`, a result longer than `max_size()`)")
     endif()
     string(REPLACE "`" "" what "${call}")

@@ -28,6 +28,7 @@ enum Call {
     kSlice,      // target.append(source, pos, n)
     kToTheEnd,   // target.append(source, pos): n's default, npos, from C++14
     kLiteral,    // target.append("...", n): append(const char* s, n)
+    kLiteralPos, // target.append("...", pos, n): a std::string made of "..."
     kAtMaxSize,  // target.append(source, 0, npos), the result max_size() long
     kPastMaxSize // the same, the result one longer than max_size()
 };
@@ -39,7 +40,7 @@ enum Library { kNoLibrary, kLibstdcxx, kLibcxx, kOtherLibrary };
 struct Row {
     Call call;
     const char* text;    // the call as the README writes it
-    const char* literal; // the string literal of a kLiteral call
+    const char* literal; // the string literal of a kLiteral or kLiteralPos call
     std::size_t pos;
     std::size_t n;
     Outcome outcome;    // what the standard says
@@ -107,6 +108,8 @@ Outcome Append(const Row& row, String& target, const String& source)
         if (row.call == kLiteral) {
             // A const char* picks the overload that the literal picks.
             target.append(row.literal, row.n);
+        } else if (row.call == kLiteralPos) {
+            target.append(row.literal, row.pos, row.n);
         } else if (row.call == kToTheEnd) {
 #if RULES_CPLUSPLUS >= 201402L
             target.append(source, row.pos);
@@ -204,6 +207,13 @@ bool Check(const Row& row)
     if (row.call == kToTheEnd && RULES_CPLUSPLUS < 201402L) {
         std::printf("skip: %s: n has its default from C++14 on (201402), and this "
                     "build is %ld\n",
+                    row.text, static_cast<long>(RULES_CPLUSPLUS));
+        return true;
+    }
+    // C++03 threw at a result of max_size(); the wording that lets it fit,
+    // append(str.data() + pos, rlen), is C++14's.
+    if (row.call == kAtMaxSize && RULES_CPLUSPLUS < 201402L) {
+        std::printf("skip: %s: the rule is C++14's (201402), and this build is %ld\n",
                     row.text, static_cast<long>(RULES_CPLUSPLUS));
         return true;
     }
