@@ -1,5 +1,6 @@
-// The harness behind harness.h: pipes and files for the standard streams,
-// fork and exec, and a deadline on every wait.
+// The harness behind harness.h: the setup from the command line, pipes and
+// files for the standard streams, fork and exec, and a deadline on every
+// wait.
 #include "harness.h"
 
 #include <gtest/gtest.h>
@@ -12,50 +13,36 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <thread>
-#include <tuple>
 #include <utility>
 #include <vector>
 
 extern char** environ;
 
-const bool kWindows = SLICE_APPEND_WINDOWS;
-const std::string kLine = kWindows ? "abcde\r\n" : "abcde\n";
-
-std::ostream& operator<<(std::ostream& os, const Result& r)
-{
-    if (r.timed_out)
-        os << "timed out; ";
-    if (r.exited)
-        os << "exit " << r.status;
-    else
-        os << "signal " << r.signal;
-    return os << "; stdout " << testing::PrintToString(r.out) << "; stderr "
-              << testing::PrintToString(r.err);
-}
-
 namespace {
 
-const char* const kProgram = SLICE_APPEND_PATH;
-const std::vector<std::string> kLauncher{SLICE_APPEND_LAUNCHER};
-const std::vector<std::string> kLauncherEnv{SLICE_APPEND_LAUNCHER_ENV};
-// Far above the program's run time, even under sanitizers or an emulator; a
-// program that waited for input would hit it.
-const std::chrono::seconds kDeadline{kLauncher.empty() ? 10 : 60};
+Setup& CurrentSetup()
+{
+    static Setup setup;
+    return setup;
+}
+
+// "what: strerror(errno)", for the errno of the call that just failed.
+std::string Errno(const std::string& what)
+{
+    const int e = errno;
+    return what + ": " + std::strerror(e);
+}
 
 // Owns one file descriptor.
 class Fd {
   public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    Fd& operator=(Fd&& other) noexcept
-    {
-        reset(std::exchange(other.fd_, -1));
-        return *this;
-    }
+    Fd() = default;
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
     ~Fd() { reset(); }
     int get() const { return fd_; }
     void reset(int fd = -1)
@@ -66,37 +53,84 @@ class Fd {
     }
 
   private:
-    int fd_;
+    int fd_ = -1;
 };
 
-std::pair<Fd, Fd> Pipe()
+// A pipe whose ends close on exec. On a failure both stay closed.
+bool MakePipe(Fd& read_end, Fd& write_end, std::string& fault)
 {
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0)
-        ADD_FAILURE() << "pipe2: " << std::strerror(errno);
-    return {Fd(fds[0]), Fd(fds[1])};
+    int fds[2] = {-1, -1};
+    if (::pipe2(fds, O_CLOEXEC) != 0) {
+        fault = Errno("pipe2");
+        return false;
+    }
+    read_end.reset(fds[0]);
+    write_end.reset(fds[1]);
+    return true;
 }
 
-Fd Open(const char* path, int flags)
+bool Open(Fd& fd, const char* path, int flags, std::string& fault)
 {
-    int fd = ::open(path, flags | O_CLOEXEC, 0600);
-    if (fd < 0)
-        ADD_FAILURE() << "open " << path << ": " << std::strerror(errno);
-    return Fd(fd);
+    fd.reset(::open(path, flags | O_CLOEXEC));
+    if (fd.get() < 0)
+        fault = Errno(std::string("open ") + path);
+    return fd.get() >= 0;
+}
+
+// An unnamed temporary file, read and written through `fd`.
+bool TempFile(Fd& fd, std::string& fault)
+{
+    std::string name = testing::TempDir() + "slice_append_out_XXXXXX";
+    fd.reset(::mkostemp(name.data(), O_CLOEXEC));
+    if (fd.get() < 0) {
+        fault = Errno("mkostemp " + name);
+        return false;
+    }
+    ::unlink(name.c_str());
+    return true;
+}
+
+// The parent's ends of the child's streams, and the child's own.
+struct Streams {
+    Fd in, in_writer;         // stdin, and the writer of a silent pipe
+    Fd out, out_reader;       // stdout (or the file), and a pipe's read end
+    Fd err, err_reader;       // stderr
+    Fd exec_err, exec_reader; // errno of a failed execve
+};
+
+bool MakeStreams(const Options& o, Streams& s, std::string& fault)
+{
+    bool ok = MakePipe(s.err_reader, s.err, fault) &&
+              MakePipe(s.exec_reader, s.exec_err, fault);
+    if (ok && o.in == In::DevNull)
+        ok = Open(s.in, "/dev/null", O_RDONLY, fault);
+    if (ok && o.in == In::SilentPipe)
+        ok = MakePipe(s.in, s.in_writer, fault); // held open, never written
+    if (ok && (o.out == Out::Pipe || o.out == Out::BrokenPipe))
+        ok = MakePipe(s.out_reader, s.out, fault);
+    if (ok && o.out == Out::BrokenPipe)
+        s.out_reader.reset(); // no reader before the program starts: no race
+    if (ok && o.out == Out::DevFull)
+        ok = Open(s.out, "/dev/full", O_WRONLY, fault);
+    if (ok && o.out == Out::File)
+        ok = TempFile(s.out, fault);
+    return ok;
 }
 
 std::vector<char*> CStrings(std::vector<std::string>& strings)
 {
     std::vector<char*> out;
+    out.reserve(strings.size() + 1);
     for (std::string& s : strings)
         out.push_back(s.data());
     out.push_back(nullptr);
     return out;
 }
 
-// Reads every fd to end of file, or until the deadline passes.
+// Reads every fd to end of file. False if the deadline passes first, or if
+// a poll fails (`fault` then says why).
 bool Drain(std::vector<std::pair<int, std::string*>> sources,
-           std::chrono::steady_clock::time_point deadline)
+           std::chrono::steady_clock::time_point deadline, std::string& fault)
 {
     while (!sources.empty()) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -104,16 +138,20 @@ bool Drain(std::vector<std::pair<int, std::string*>> sources,
         if (left.count() <= 0)
             return false;
         std::vector<pollfd> fds;
+        fds.reserve(sources.size());
         for (auto& s : sources)
             fds.push_back({s.first, POLLIN, 0});
-        int ready = ::poll(fds.data(), fds.size(), static_cast<int>(left.count()));
-        if (ready < 0 && errno != EINTR)
+        if (::poll(fds.data(), fds.size(), static_cast<int>(left.count())) < 0) {
+            if (errno == EINTR)
+                continue;
+            fault = Errno("poll");
             return false;
+        }
         for (std::size_t i = fds.size(); i-- > 0;) {
             if (fds[i].revents == 0)
                 continue;
             char buf[4096];
-            ssize_t n = ::read(fds[i].fd, buf, sizeof buf);
+            const ssize_t n = ::read(fds[i].fd, buf, sizeof buf);
             if (n > 0)
                 sources[i].second->append(buf, static_cast<std::size_t>(n));
             else if (n == 0 || errno != EINTR)
@@ -123,50 +161,167 @@ bool Drain(std::vector<std::pair<int, std::string*>> sources,
     return true;
 }
 
+// Reads a regular file from its start. Such reads never block.
+void ReadBack(int fd, std::string& to, std::string& fault)
+{
+    if (::lseek(fd, 0, SEEK_SET) != 0) {
+        fault = Errno("lseek");
+        return;
+    }
+    for (;;) {
+        char buf[4096];
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n > 0)
+            to.append(buf, static_cast<std::size_t>(n));
+        else if (n == 0)
+            return;
+        else if (errno != EINTR) {
+            fault = Errno("read");
+            return;
+        }
+    }
+}
+
+// Waits for the child, kills it if it is still running at the deadline
+// (at once if `kill_now`), and records how it ended. False if it was killed
+// or could not be waited for.
+bool Reap(pid_t pid, bool kill_now, std::chrono::steady_clock::time_point deadline,
+          Result& r)
+{
+    bool killed = false;
+    int status = 0;
+    for (;;) {
+        const pid_t done = ::waitpid(pid, &status, killed ? 0 : WNOHANG);
+        if (done == pid)
+            break;
+        if (done < 0 && errno != EINTR) {
+            r.fault = Errno("waitpid");
+            return false;
+        }
+        if (done < 0 || killed)
+            continue;
+        if (kill_now || std::chrono::steady_clock::now() >= deadline) {
+            ::kill(pid, SIGKILL);
+            killed = true;
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    if (WIFEXITED(status)) {
+        r.end = End::Exit;
+        r.code = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+        r.end = End::Signal;
+        r.code = WTERMSIG(status);
+    }
+    return !killed;
+}
+
 } // namespace
+
+std::string ParseSetup(const std::vector<std::string>& args, Setup& setup)
+{
+    Setup s;
+    std::size_t i = 0;
+    for (; i < args.size() && args[i].rfind('-', 0) == 0; ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--") {
+            ++i;
+            break;
+        }
+        if (arg == "--windows") {
+            s.windows = true;
+        } else if (arg == "--env" && i + 1 < args.size()) {
+            const std::string& var = args[++i];
+            const std::size_t eq = var.find('=');
+            if (eq == 0 || eq == std::string::npos)
+                return "--env takes NAME=VALUE, not \"" + var + "\"";
+            s.env.push_back(var);
+        } else if (arg == "--env") {
+            return "--env needs NAME=VALUE after it";
+        } else {
+            return "unknown option " + arg;
+        }
+    }
+    if (i == args.size())
+        return "no PROGRAM to test";
+    s.launcher.assign(args.begin() + static_cast<std::ptrdiff_t>(i), args.end() - 1);
+    s.program = args.back();
+    if (s.program.empty())
+        return "PROGRAM is an empty string";
+    setup = std::move(s);
+    return "";
+}
+
+void UseSetup(Setup setup)
+{
+    CurrentSetup() = std::move(setup);
+}
+
+bool OnWindows()
+{
+    return CurrentSetup().windows;
+}
+
+Result Exit(int status, std::string out, std::string err)
+{
+    return {End::Exit, status, std::move(out), std::move(err), ""};
+}
+
+Result Signal(int number, std::string out, std::string err)
+{
+    return {End::Signal, number, std::move(out), std::move(err), ""};
+}
+
+bool operator==(const Result& a, const Result& b)
+{
+    return a.end == b.end && a.code == b.code && a.out == b.out && a.err == b.err &&
+           a.fault == b.fault;
+}
+
+std::ostream& operator<<(std::ostream& os, const Result& r)
+{
+    if (r.end == End::Exit)
+        os << "exit " << r.code;
+    else if (r.end == End::Signal)
+        os << "signal " << r.code << " (" << ::strsignal(r.code) << ")";
+    else
+        os << "not run";
+    os << "; stdout " << testing::PrintToString(r.out) << "; stderr "
+       << testing::PrintToString(r.err);
+    if (!r.fault.empty())
+        os << "; harness: " << r.fault;
+    return os;
+}
 
 Result RunProgram(const Options& o)
 {
+    const Setup& setup = CurrentSetup();
     Result r;
-    std::string file_name = testing::TempDir() + "slice_append_out_XXXXXX";
-
-    Fd in, in_writer, out, out_reader;
-    if (o.in == In::DevNull)
-        in = Open("/dev/null", O_RDONLY);
-    else if (o.in == In::SilentPipe)
-        std::tie(in, in_writer) = Pipe(); // held open, never written
-    if (o.out == Out::Pipe || o.out == Out::BrokenPipe)
-        std::tie(out_reader, out) = Pipe();
-    if (o.out == Out::BrokenPipe)
-        out_reader.reset(); // no reader before the program starts: no race
-    if (o.out == Out::DevFull)
-        out = Open("/dev/full", O_WRONLY);
-    if (o.out == Out::File) {
-        int fd = ::mkostemp(file_name.data(), O_CLOEXEC);
-        if (fd < 0)
-            ADD_FAILURE() << "mkostemp: " << std::strerror(errno);
-        out.reset(fd);
-    }
-    auto [err_reader, err] = Pipe();
+    Streams s;
+    if (!MakeStreams(o, s, r.fault))
+        return r;
 
     // Everything the child needs is built before fork: between fork and
     // exec it makes only async-signal-safe calls.
-    std::vector<std::string> args = kLauncher;
-    args.push_back(kProgram);
+    std::vector<std::string> args = setup.launcher;
+    args.push_back(setup.program);
     args.insert(args.end(), o.args.begin(), o.args.end());
     std::vector<char*> argv = CStrings(args);
-    std::vector<std::string> env = kLauncherEnv; // first, so that they win
+    // The launcher's variables first: of two with one name, getenv finds
+    // the first.
+    std::vector<std::string> env = setup.env;
     if (o.inherit_env) {
         for (char** e = environ; *e != nullptr; ++e)
-            env.push_back(*e);
+            env.emplace_back(*e);
     } else {
         env.insert(env.end(), o.env.begin(), o.env.end());
     }
     std::vector<char*> envp = CStrings(env);
 
-    pid_t pid = ::fork();
+    const pid_t pid = ::fork();
     if (pid < 0) {
-        ADD_FAILURE() << "fork: " << std::strerror(errno);
+        r.fault = Errno("fork");
         return r;
     }
     if (pid == 0) {
@@ -174,54 +329,50 @@ Result RunProgram(const Options& o)
         if (o.in == In::Closed)
             ::close(STDIN_FILENO);
         else
-            ::dup2(in.get(), STDIN_FILENO);
+            ::dup2(s.in.get(), STDIN_FILENO);
         if (o.out == Out::Closed)
             ::close(STDOUT_FILENO);
         else
-            ::dup2(out.get(), STDOUT_FILENO);
-        ::dup2(err.get(), STDERR_FILENO);
+            ::dup2(s.out.get(), STDOUT_FILENO);
+        ::dup2(s.err.get(), STDERR_FILENO);
         ::execve(argv[0], argv.data(), envp.data());
+        const int e = errno;
+        const ssize_t ignored = ::write(s.exec_err.get(), &e, sizeof e);
+        static_cast<void>(ignored);
         ::_exit(127);
     }
 
-    // Keep only the read ends (and the silent writer), so that end of file
-    // arrives when the child exits.
-    in.reset();
-    err.reset();
+    // Keep only the read ends (and the silent writer, and the file), so
+    // that end of file arrives when the child is done with its streams.
+    s.in.reset();
+    s.err.reset();
+    s.exec_err.reset();
     if (o.out != Out::File)
-        out.reset();
+        s.out.reset();
 
-    const auto deadline = std::chrono::steady_clock::now() + kDeadline;
-    std::vector<std::pair<int, std::string*>> sources{{err_reader.get(), &r.err}};
-    if (out_reader.get() >= 0)
-        sources.push_back({out_reader.get(), &r.out});
-    r.timed_out = !Drain(sources, deadline);
-
-    int status = 0;
-    for (;;) {
-        pid_t done = ::waitpid(pid, &status, WNOHANG);
-        if (done == pid)
-            break;
-        if (done < 0 && errno != EINTR) {
-            ADD_FAILURE() << "waitpid: " << std::strerror(errno);
-            return r;
-        }
-        if (r.timed_out || std::chrono::steady_clock::now() >= deadline) {
-            r.timed_out = true;
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // Far above the program's run time, even under sanitizers or an
+    // emulator on a loaded machine; a program that waited for input would
+    // hit it.
+    const int limit = setup.launcher.empty() ? 10 : 60;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limit);
+    std::string exec_errno;
+    std::vector<std::pair<int, std::string*>> sources{{s.err_reader.get(), &r.err},
+                                                      {s.exec_reader.get(), &exec_errno}};
+    if (s.out_reader.get() >= 0)
+        sources.emplace_back(s.out_reader.get(), &r.out);
+    const bool drained = Drain(sources, deadline, r.fault);
+    const bool ended = Reap(pid, !drained, deadline, r);
+    if (r.fault.empty() && !drained)
+        r.fault = "stdout or stderr still open after " + std::to_string(limit) + " s";
+    else if (r.fault.empty() && !ended)
+        r.fault = "still running after " + std::to_string(limit) + " s";
+    int exec_error = 0;
+    if (exec_errno.size() == sizeof exec_error) {
+        std::memcpy(&exec_error, exec_errno.data(), sizeof exec_error);
+        r.fault = std::string("execve ") + argv[0] + ": " + std::strerror(exec_error);
     }
-    r.exited = WIFEXITED(status);
-    r.status = r.exited ? WEXITSTATUS(status) : -1;
-    r.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
 
-    if (o.out == Out::File) {
-        ::lseek(out.get(), 0, SEEK_SET);
-        Drain({{out.get(), &r.out}}, deadline);
-        ::unlink(file_name.c_str());
-    }
+    if (o.out == Out::File && drained)
+        ReadBack(s.out.get(), r.out, r.fault);
     return r;
 }

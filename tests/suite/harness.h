@@ -8,6 +8,23 @@
 #include <string>
 #include <vector>
 
+// How to start the program, from the suite's command line (main.cpp).
+struct Setup {
+    std::vector<std::string> launcher; // emulator and its arguments; none natively
+    std::vector<std::string> env;      // NAME=VALUE for the launcher, ahead of a case's
+    std::string program;
+    bool windows = false; // a Windows build: "\r\n" line ends, no SIGPIPE
+};
+
+// Reads the arguments GoogleTest left, without argv[0]:
+//   [--windows] [--env NAME=VALUE]... [--] [LAUNCHER...] PROGRAM
+// Returns an empty string and fills `setup`, or says what is wrong.
+std::string ParseSetup(const std::vector<std::string>& args, Setup& setup);
+
+// The setup that RunProgram uses; main sets it before the tests run.
+void UseSetup(Setup setup);
+bool OnWindows();
+
 // Standard input: /dev/null, closed, or a pipe held open and never written.
 enum class In { DevNull, Closed, SilentPipe };
 
@@ -26,26 +43,28 @@ struct Options {
     bool ignore_sigpipe = false;
 };
 
-// What the run did.
+// How a run ended.
+enum class End { NotRun, Exit, Signal };
+
+// What a run did, or what a case expects it to do.
 struct Result {
-    bool timed_out = false;
-    bool exited = false;
-    int status = -1; // exit status when exited
-    int signal = 0;  // terminating signal otherwise
-    std::string out; // stdout, from the pipe or the file
-    std::string err;
+    End end = End::NotRun;
+    int code = 0;      // the exit status or the signal
+    std::string out;   // stdout, from the pipe or the file; nothing is read
+                       // from a closed stdout, /dev/full or a broken pipe
+    std::string err;   // stderr
+    std::string fault; // the harness's own failure, or the deadline; "" if none
 };
 
-// Runs the program once. No wait is unbounded: a run still going after 10 s
-// (60 s under a launcher) is killed and reported as timed out.
-Result RunProgram(const Options& options);
+Result Exit(int status, std::string out, std::string err);
+Result Signal(int number, std::string out, std::string err);
 
-// For failure messages: the status or signal, and both streams.
+bool operator==(const Result& a, const Result& b);
+bool operator!=(const Result& a, const Result& b);
+
+// For failure messages: how it ended, both streams, and any fault.
 std::ostream& operator<<(std::ostream& os, const Result& r);
 
-// The program is a Windows build, run under Wine.
-extern const bool kWindows;
-
-// The line the program writes. Standard output is a text stream, so on
-// Windows the line ends with "\r\n".
-extern const std::string kLine;
+// Runs the program once. No wait is unbounded: a run still going after 10 s
+// (60 s under a launcher) is killed, and the result says so.
+Result RunProgram(const Options& options);

@@ -1,6 +1,7 @@
-// Black-box tests: each case runs the built program as a child process with
-// its standard streams arranged for the case (harness.h), and checks the
-// exit status or signal and the exact bytes it wrote.
+// Black-box tests: each row runs the built program as a child process with
+// its standard streams arranged for the row (harness.h), and states what the
+// run must do: the exit status or signal, and the exact bytes on stdout and
+// stderr, on POSIX and on Windows.
 #include "harness.h"
 
 #include <gtest/gtest.h>
@@ -14,19 +15,27 @@
 
 namespace {
 
+// What a run must do on each platform.
+struct Outcome {
+    Result posix;
+    Result windows;
+};
+
+// The line, and exit status 0. Standard output is a text stream, so on
+// Windows the line ends with "\r\n".
+const Outcome kPrintsTheLine{Exit(0, "abcde\n", ""), Exit(0, "abcde\r\n", "")};
+
+// A write that fails: exit status 1, and nothing said about it.
+const Outcome kFailsTheWrite{Exit(1, "", ""), Exit(1, "", "")};
+
 struct Case {
     const char* name;
     Options options;
-    const char* not_on_windows = nullptr; // why the case cannot apply there
+    Outcome outcome;
+    const char* cannot_run_on_windows = nullptr; // why, for a row Windows cannot run
 };
 
-// Why the case cannot apply on this platform, or null.
-const char* NotApplicable(const Case& c)
-{
-    return kWindows ? c.not_on_windows : nullptr;
-}
-
-// Names the case in test names and failure messages.
+// Names the row in failure messages.
 void PrintTo(const Case& c, std::ostream* os)
 {
     *os << c.name;
@@ -67,94 +76,80 @@ Options WithStdout(Out out, bool ignore_sigpipe = false)
     return o;
 }
 
-// Whatever the program is given, it prints the one line and exits 0.
-class PrintsTheLine : public testing::TestWithParam<Case> {};
-
-TEST_P(PrintsTheLine, ExactlyAndSilently)
+// On a mismatch, the whole of both: how the run ended, its two streams, and
+// what the row expects.
+testing::AssertionResult Matches(const char* /*run*/, const char* /*row*/,
+                                 const Result& run, const Result& row)
 {
-    if (const char* why = NotApplicable(GetParam()))
-        GTEST_SKIP() << why;
-    Result r = RunProgram(GetParam().options);
-    EXPECT_FALSE(r.timed_out) << r;
-    EXPECT_TRUE(r.exited) << r;
-    EXPECT_EQ(r.status, 0) << r;
-    EXPECT_EQ(r.out, kLine) << r;
-    EXPECT_EQ(r.err, "") << r;
+    if (run == row)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "the run: " << run << "\nthe row: " << row;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Arguments, PrintsTheLine,
-    testing::Values(Case{"None", Options{}}, Case{"Help", WithArgs({"--help"})},
-                    Case{"Dash", WithArgs({"-"})}, Case{"Empty", WithArgs({""})},
-                    Case{"Long", WithArgs({std::string(100000, 'x')}),
-                         "a Windows command line holds at most 32,767 characters"},
-                    Case{"NotUtf8", WithArgs({"\xff\xfe", "\xc3\x28", "caf\xe9"})},
-                    Case{"Many", WithArgs(std::vector<std::string>(2000, "-v"))}),
-    CaseName);
+class Run : public testing::TestWithParam<Case> {};
 
+TEST_P(Run, MatchesItsRow)
+{
+    const Case& c = GetParam();
+    if (OnWindows() && c.cannot_run_on_windows != nullptr)
+        GTEST_SKIP() << c.cannot_run_on_windows;
+    const Result& row = OnWindows() ? c.outcome.windows : c.outcome.posix;
+    EXPECT_PRED_FORMAT2(Matches, RunProgram(c.options), row)
+        << "(row " << c.name << ", " << (OnWindows() ? "Windows" : "POSIX") << ")";
+}
+
+// The program takes no arguments: whatever it is given, it prints the line.
 INSTANTIATE_TEST_SUITE_P(
-    Environment, PrintsTheLine,
+    Arguments, Run,
     testing::Values(
-        Case{"Empty", WithEnv({}), "Wine needs environment variables of its own"},
-        Case{"Locale", WithEnv({"LANG=tr_TR.UTF-8", "LC_ALL=de_DE.ISO-8859-1",
-                                "LC_CTYPE=no_SUCH.locale", "LC_NUMERIC=ar_EG"})},
-        Case{"LongValues",
-             WithEnv({"LONG=" + std::string(100000, 'y'),
-                      "PATH=" + std::string(50000, '/'), "=no name", "NO_EQUALS_SIGN"})}),
+        Case{"None", Options{}, kPrintsTheLine},
+        Case{"Help", WithArgs({"--help"}), kPrintsTheLine},
+        Case{"Dash", WithArgs({"-"}), kPrintsTheLine},
+        Case{"Empty", WithArgs({""}), kPrintsTheLine},
+        Case{"Long", WithArgs({std::string(100000, 'x')}), kPrintsTheLine,
+             "a Windows command line holds at most 32,767 characters"},
+        Case{"NotUtf8", WithArgs({"\xff\xfe", "\xc3\x28", "caf\xe9"}), kPrintsTheLine},
+        Case{"Many", WithArgs(std::vector<std::string>(2000, "-v")), kPrintsTheLine}),
     CaseName);
 
-INSTANTIATE_TEST_SUITE_P(Stdin, PrintsTheLine,
-                         testing::Values(Case{"DevNull", WithStdin(In::DevNull)},
-                                         Case{"Closed", WithStdin(In::Closed)},
-                                         Case{"SilentPipe", WithStdin(In::SilentPipe)}),
-                         CaseName);
+// Nor does it read its environment, whatever the locale it names.
+INSTANTIATE_TEST_SUITE_P(
+    Environment, Run,
+    testing::Values(Case{"Empty", WithEnv({}), kPrintsTheLine,
+                         "Wine needs environment variables of its own"},
+                    Case{"Locale",
+                         WithEnv({"LANG=tr_TR.UTF-8", "LC_ALL=de_DE.ISO-8859-1",
+                                  "LC_CTYPE=no_SUCH.locale", "LC_NUMERIC=ar_EG"}),
+                         kPrintsTheLine},
+                    Case{"LongValues",
+                         WithEnv({"LONG=" + std::string(100000, 'y'),
+                                  "PATH=" + std::string(50000, '/'), "=no name",
+                                  "NO_EQUALS_SIGN"}),
+                         kPrintsTheLine}),
+    CaseName);
 
-INSTANTIATE_TEST_SUITE_P(Stdout, PrintsTheLine,
-                         testing::Values(Case{"RegularFile", WithStdout(Out::File)}),
-                         CaseName);
+// Nor its standard input: a closed one, or one that never ends, changes
+// nothing.
+INSTANTIATE_TEST_SUITE_P(
+    Stdin, Run,
+    testing::Values(Case{"DevNull", WithStdin(In::DevNull), kPrintsTheLine},
+                    Case{"Closed", WithStdin(In::Closed), kPrintsTheLine},
+                    Case{"SilentPipe", WithStdin(In::SilentPipe), kPrintsTheLine}),
+    CaseName);
 
-// When the line cannot be written the program exits 1, still silently.
-class ReportsAFailedWrite : public testing::TestWithParam<Case> {};
-
-TEST_P(ReportsAFailedWrite, WithExitStatusOne)
-{
-    Result r = RunProgram(GetParam().options);
-    EXPECT_FALSE(r.timed_out) << r;
-    EXPECT_TRUE(r.exited) << r;
-    EXPECT_EQ(r.status, 1) << r;
-    EXPECT_EQ(r.err, "") << r;
-}
-
-INSTANTIATE_TEST_SUITE_P(Stdout, ReportsAFailedWrite,
-                         testing::Values(Case{"Closed", WithStdout(Out::Closed)},
-                                         Case{"DevFull", WithStdout(Out::DevFull)},
-                                         Case{"BrokenPipeWithSigpipeIgnored",
-                                              WithStdout(Out::BrokenPipe, true)}),
-                         CaseName);
-
-// With SIGPIPE at its default, a pipe with no reader ends the program by the
-// signal, as it does any standard filter.
-TEST(BrokenPipe, EndsTheProgramBySigpipe)
-{
-    if (kWindows)
-        GTEST_SKIP() << "Windows has no SIGPIPE";
-    Result r = RunProgram(WithStdout(Out::BrokenPipe));
-    EXPECT_FALSE(r.timed_out) << r;
-    EXPECT_FALSE(r.exited) << r;
-    EXPECT_EQ(r.signal, SIGPIPE) << r;
-    EXPECT_EQ(r.err, "") << r;
-}
-
-// Windows has no SIGPIPE: the write fails, as with any other failed write.
-TEST(BrokenPipe, FailsTheWriteOnWindows)
-{
-    if (!kWindows)
-        GTEST_SKIP() << "on POSIX a broken pipe raises SIGPIPE";
-    Result r = RunProgram(WithStdout(Out::BrokenPipe));
-    EXPECT_FALSE(r.timed_out) << r;
-    EXPECT_TRUE(r.exited) << r;
-    EXPECT_EQ(r.status, 1) << r;
-    EXPECT_EQ(r.err, "") << r;
-}
+// A line that cannot be written is exit status 1. With SIGPIPE at its
+// default, a pipe with no reader ends the program by the signal instead, as
+// it does any filter; Windows has no SIGPIPE, and the write just fails.
+INSTANTIATE_TEST_SUITE_P(
+    Stdout, Run,
+    testing::Values(Case{"RegularFile", WithStdout(Out::File), kPrintsTheLine},
+                    Case{"Closed", WithStdout(Out::Closed), kFailsTheWrite},
+                    Case{"DevFull", WithStdout(Out::DevFull), kFailsTheWrite},
+                    Case{"BrokenPipe",
+                         WithStdout(Out::BrokenPipe),
+                         {Signal(SIGPIPE, "", ""), Exit(1, "", "")}},
+                    Case{"BrokenPipeWithSigpipeIgnored",
+                         WithStdout(Out::BrokenPipe, true), kFailsTheWrite}),
+    CaseName);
 
 } // namespace
