@@ -1,5 +1,5 @@
 # Part of the install script: cmake_install.cmake includes it before and
-# after the files of each component, with _slice_append_step set.
+# after the files, with _slice_append_step set.
 #   note  before: note which folders of _slice_append_dirs (relative to the
 #         prefix), and which above them, do not exist yet;
 #   fix   after: give those 0755, whatever the umask (mkdir() honours it,

@@ -11,11 +11,10 @@ set(CPACK_PACKAGE_CONTACT "slice_append maintainers <maintainers@example.org>"
   CACHE STRING "The packages' maintainer, a placeholder until a packager sets it")
 
 # The folders that the install makes get 0755 whatever the umask, and a
-# record for the uninstall target (cmake/install-folders.cmake). In a
-# package each component installs on its own, so each does both.
+# record for the uninstall target (cmake/install-folders.cmake). A package
+# gets its folders' modes from CPack's pre-build script, below.
 set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/${package})
-set(install_dirs ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_MANDIR}/man1 ${doc_dir}
-  ${CMAKE_INSTALL_DATADIR}/lintian/overrides)
+set(install_dirs ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_MANDIR}/man1 ${doc_dir})
 set(install_folders ${PROJECT_BINARY_DIR}/install_folders.txt)
 foreach(step IN ITEMS note fix)
   set(code_${step} "set(_slice_append_step ${step})
@@ -25,8 +24,6 @@ include(\"${CMAKE_CURRENT_LIST_DIR}/install-folders.cmake\")")
 endforeach()
 if(NOT WIN32)
   install(CODE "${code_note}")
-  install(CODE "${code_note}" COMPONENT licence)
-  install(CODE "${code_note}" COMPONENT debian EXCLUDE_FROM_ALL)
 endif()
 
 install(TARGETS slice_append)
@@ -79,8 +76,6 @@ else()
   endif()
 
   install(CODE "${code_fix}")
-  install(CODE "${code_fix}" COMPONENT licence)
-  install(CODE "${code_fix}" COMPONENT debian EXCLUDE_FROM_ALL)
 endif()
 
 # `cmake --build build --target uninstall` removes the files of the last
@@ -128,7 +123,7 @@ if(CMAKE_CROSSCOMPILING AND CMAKE_LIBRARY_ARCHITECTURE)
 endif()
 # Between the install into the staging folder and the package: strip the
 # .comment section (compiler versions) as Debian's own tools do, and give
-# the staging folders CPack made itself 0755 too.
+# every staging folder 0755, those CPack made itself included.
 if(NOT WIN32)
   file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/cpack-pre-build.cmake @ONLY CONTENT [[
 file(GLOB_RECURSE programs "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/slice_append")
