@@ -164,8 +164,10 @@ set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/cpack-config.cmake)
 # The source package: what git tracks, without the build folders, which
 # may sit in the source folder, nor git's own.
 set(CPACK_SOURCE_GENERATOR TGZ)
-string(REGEX REPLACE [[([][+.*?()^$|\])]] [[\\1]] source_dir_re "${PROJECT_SOURCE_DIR}")
-string(REGEX REPLACE [[([][+.*?()^$|\])]] [[\\1]] binary_dir_re "${PROJECT_BINARY_DIR}")
+# The folders' paths as regular expressions: a backslash before each
+# character that means something there, such as a '.' or a '+' in a name.
+string(REGEX REPLACE [[([][+.*?()^$|\])]] [[\\\1]] source_dir_re "${PROJECT_SOURCE_DIR}")
+string(REGEX REPLACE [[([][+.*?()^$|\])]] [[\\\1]] binary_dir_re "${PROJECT_BINARY_DIR}")
 set(CPACK_SOURCE_IGNORE_FILES "^${source_dir_re}/\\.git/" "^${source_dir_re}/build[^/]*/"
   "^${binary_dir_re}/" "^${source_dir_re}/CMakeUserPresets\\.json$"
   "^${source_dir_re}/slice_append(\\.exe)?$")
