@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <chrono>
 #include <cstddef>
 #include <cstring>
@@ -90,9 +91,26 @@ bool TempFile(Fd& fd, std::string& fault)
     return true;
 }
 
+// A pseudo-terminal: `terminal` is its terminal side, which the child gets,
+// and `master` the side a terminal emulator would hold.
+bool OpenTerminal(Fd& terminal, Fd& master, std::string& fault)
+{
+    master.reset(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
+    if (master.get() < 0 || ::grantpt(master.get()) != 0 || ::unlockpt(master.get()) != 0) {
+        fault = Errno("posix_openpt");
+        return false;
+    }
+    const char* name = ::ptsname(master.get());
+    if (name == nullptr) {
+        fault = Errno("ptsname");
+        return false;
+    }
+    return Open(terminal, name, O_RDWR | O_NOCTTY, fault);
+}
+
 // The parent's ends of the child's streams, and the child's own.
 struct Streams {
-    Fd in, in_writer;         // stdin, and the writer of a silent pipe
+    Fd in, in_writer;         // stdin, and the writer of a silent pipe or terminal
     Fd out, out_reader;       // stdout (or the file), and a pipe's read end
     Fd err, err_reader;       // stderr
     Fd exec_err, exec_reader; // errno of a failed execve
@@ -106,6 +124,8 @@ bool MakeStreams(const Options& o, Streams& s, std::string& fault)
         ok = Open(s.in, "/dev/null", O_RDONLY, fault);
     if (ok && o.in == In::SilentPipe)
         ok = MakePipe(s.in, s.in_writer, fault); // held open, never written
+    if (ok && o.in == In::Terminal)
+        ok = OpenTerminal(s.in, s.in_writer, fault); // nobody types
     if (ok && (o.out == Out::Pipe || o.out == Out::BrokenPipe))
         ok = MakePipe(s.out_reader, s.out, fault);
     if (ok && o.out == Out::BrokenPipe)

@@ -25,8 +25,9 @@ std::string ParseSetup(const std::vector<std::string>& args, Setup& setup);
 void UseSetup(Setup setup);
 bool OnWindows();
 
-// Standard input: /dev/null, closed, or a pipe held open and never written.
-enum class In { DevNull, Closed, SilentPipe };
+// Standard input: /dev/null, closed, a pipe held open and never written, or
+// a terminal (a pseudo-terminal) at which nobody types.
+enum class In { DevNull, Closed, SilentPipe, Terminal };
 
 // Standard output: a pipe read to its end, a regular file read back after
 // the exit, closed, /dev/full, or a pipe whose reader is gone before the

@@ -46,6 +46,14 @@ std::string CaseName(const testing::TestParamInfo<Case>& info)
     return info.param.name;
 }
 
+// As typed at a shell prompt: no arguments, and the terminal on stdin.
+Options AtAPrompt()
+{
+    Options o;
+    o.in = In::Terminal;
+    return o;
+}
+
 Options WithArgs(std::vector<std::string> args)
 {
     Options o;
@@ -102,7 +110,7 @@ TEST_P(Run, MatchesItsRow)
 INSTANTIATE_TEST_SUITE_P(
     Arguments, Run,
     testing::Values(
-        Case{"None", Options{}, kPrintsTheLine},
+        Case{"None", AtAPrompt(), kPrintsTheLine},
         Case{"Help", WithArgs({"--help"}), kPrintsTheLine},
         Case{"Dash", WithArgs({"-"}), kPrintsTheLine},
         Case{"Empty", WithArgs({""}), kPrintsTheLine},
