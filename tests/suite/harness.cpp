@@ -12,9 +12,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <chrono>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -96,7 +96,8 @@ bool TempFile(Fd& fd, std::string& fault)
 bool OpenTerminal(Fd& terminal, Fd& master, std::string& fault)
 {
     master.reset(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
-    if (master.get() < 0 || ::grantpt(master.get()) != 0 || ::unlockpt(master.get()) != 0) {
+    if (master.get() < 0 || ::grantpt(master.get()) != 0 ||
+        ::unlockpt(master.get()) != 0) {
         fault = Errno("posix_openpt");
         return false;
     }
