@@ -3,33 +3,68 @@
 #   cpack -G ZIP   a zip, in a Windows build
 #   cpack --config CPackSourceConfig.cmake   the sources, as a .tar.gz
 # and the target `uninstall`. BUILDING.md says how a packager sets the
-# maintainer and the version.
+# maintainer and the version. A guest of another project (add_subdirectory,
+# FetchContent) installs only if SLICE_APPEND_INSTALL is ON, and leaves
+# `uninstall` and CPack to its host.
+if(NOT SLICE_APPEND_INSTALL)
+  return()
+endif()
 include(GNUInstallDirs)
 
 set(package slice-append) # Debian's names take no underscore
-set(CPACK_PACKAGE_CONTACT "slice_append maintainers <maintainers@example.org>"
-  CACHE STRING "The packages' maintainer, a placeholder until a packager sets it")
+if(slice_append_is_top_level)
+  set(CPACK_PACKAGE_CONTACT "slice_append maintainers <maintainers@example.org>"
+    CACHE STRING "The packages' maintainer, a placeholder until a packager sets it")
+endif()
 
-# The folders that the install makes get 0755 whatever the umask, and a
-# record for the uninstall target (cmake/install-folders.cmake). A package
-# gets its folders' modes from CPack's pre-build script, below.
+# What a whole install writes, relative to the prefix. The folders that it
+# makes get 0755 whatever the umask, and the install records its files and
+# those folders for the uninstall target (cmake/install-record.cmake). A
+# package gets its folders' modes from CPack's pre-build script, below.
 set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/${package})
-set(install_dirs ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_MANDIR}/man1 ${doc_dir})
-set(install_folders ${PROJECT_BINARY_DIR}/install_folders.txt)
+set(program ${CMAKE_INSTALL_BINDIR}/slice_append${CMAKE_EXECUTABLE_SUFFIX})
+if(WIN32)
+  set(install_dirs ${CMAKE_INSTALL_BINDIR})
+  set(install_files ${program} LICENSE README.md)
+else()
+  set(install_dirs ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_MANDIR}/man1 ${doc_dir})
+  set(install_files ${program} ${doc_dir}/README.md ${doc_dir}/LICENSE)
+  find_program(GZIP gzip)
+  if(GZIP)
+    list(APPEND install_files ${CMAKE_INSTALL_MANDIR}/man1/slice_append.1.gz)
+  else()
+    list(APPEND install_files ${CMAKE_INSTALL_MANDIR}/man1/slice_append.1)
+  endif()
+endif()
+set(install_record "")
+if(slice_append_is_top_level)
+  set(install_record ${PROJECT_BINARY_DIR}/install_record.cmake)
+endif()
+# Paths go into the install script as bracket arguments, which take any
+# character but their own closing bracket.
+function(_slice_append_bracket var text)
+  set(eq "")
+  while(text MATCHES "]${eq}")
+    string(APPEND eq "=")
+  endwhile()
+  set(${var} "[${eq}[${text}]${eq}]" PARENT_SCOPE)
+endfunction()
+_slice_append_bracket(record_arg "${install_record}")
+_slice_append_bracket(script_arg "${CMAKE_CURRENT_LIST_DIR}/install-record.cmake")
 foreach(step IN ITEMS note fix)
   set(code_${step} "set(_slice_append_step ${step})
 set(_slice_append_dirs \"${install_dirs}\")
-set(_slice_append_record \"${install_folders}\")
-include(\"${CMAKE_CURRENT_LIST_DIR}/install-folders.cmake\")")
+set(_slice_append_files \"${install_files}\")
+set(_slice_append_record ${record_arg})
+include(${script_arg})")
 endforeach()
-if(NOT WIN32)
-  install(CODE "${code_note}")
-endif()
+install(CODE "${code_note}")
 
 install(TARGETS slice_append)
 
 if(WIN32)
   install(FILES LICENSE README.md DESTINATION .)
+  install(CODE "${code_fix}")
 else()
   # The .deb holds the licence as Debian's copyright file instead.
   install(FILES README.md DESTINATION ${doc_dir})
@@ -37,17 +72,19 @@ else()
 
   # The man page, and the Debian changelog, carry the project's version;
   # both go in compressed where gzip is (-n: no name or time stamp in it).
-  set(debian_revision "")
-  set(changelog_name changelog)
-  if(CPACK_DEBIAN_PACKAGE_RELEASE)
-    set(debian_revision -${CPACK_DEBIAN_PACKAGE_RELEASE})
-    set(changelog_name changelog.Debian)
-  endif()
   set(docs ${PROJECT_BINARY_DIR}/docs)
   set(slice_append_man_page ${docs}/in/slice_append.1) # for Man.NoWarnings
   configure_file(man/slice_append.1.in ${slice_append_man_page} @ONLY)
-  configure_file(packaging/changelog.in ${docs}/in/${changelog_name} @ONLY)
-  find_program(GZIP gzip)
+  set(changelog_name "") # the .deb's, made only where CPack is set up
+  if(slice_append_is_top_level)
+    set(debian_revision "")
+    set(changelog_name changelog)
+    if(CPACK_DEBIAN_PACKAGE_RELEASE)
+      set(debian_revision -${CPACK_DEBIAN_PACKAGE_RELEASE})
+      set(changelog_name changelog.Debian)
+    endif()
+    configure_file(packaging/changelog.in ${docs}/in/${changelog_name} @ONLY)
+  endif()
   foreach(file IN ITEMS slice_append.1 ${changelog_name})
     if(GZIP)
       add_custom_command(OUTPUT ${docs}/${file}.gz
@@ -67,23 +104,29 @@ else()
   # What only the .deb holds: Debian's copyright file (the licence), the
   # changelog, and a lintian override for the static PIE, which lintian
   # takes for a shared library because it is DYN with no loader.
-  install(FILES LICENSE DESTINATION ${doc_dir} RENAME copyright
-    COMPONENT debian EXCLUDE_FROM_ALL)
-  install(FILES ${changelog} DESTINATION ${doc_dir} COMPONENT debian EXCLUDE_FROM_ALL)
-  if(slice_append_link_kind STREQUAL "static-pie")
-    install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
-      RENAME ${package} COMPONENT debian EXCLUDE_FROM_ALL)
+  if(slice_append_is_top_level)
+    install(FILES LICENSE DESTINATION ${doc_dir} RENAME copyright
+      COMPONENT debian EXCLUDE_FROM_ALL)
+    install(FILES ${changelog} DESTINATION ${doc_dir} COMPONENT debian EXCLUDE_FROM_ALL)
+    if(slice_append_link_kind STREQUAL "static-pie")
+      install(FILES packaging/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+        RENAME ${package} COMPONENT debian EXCLUDE_FROM_ALL)
+    endif()
   endif()
 
   install(CODE "${code_fix}")
 endif()
 
-# `cmake --build build --target uninstall` removes the files of the last
-# install, as install_manifest.txt lists them, and the folders that the
-# installs made and that this leaves empty.
+if(NOT slice_append_is_top_level)
+  return()
+endif()
+
+# `cmake --build build --target uninstall` removes what the last install
+# from this build wrote, where it wrote it, as the install recorded it: the
+# files, and the folders it made that this leaves empty.
 add_custom_target(uninstall
-  COMMAND ${CMAKE_COMMAND} -P ${CMAKE_CURRENT_LIST_DIR}/uninstall.cmake
-    ${PROJECT_BINARY_DIR}/install_manifest.txt ${install_folders}
+  COMMAND ${CMAKE_COMMAND} -P ${CMAKE_CURRENT_LIST_DIR}/uninstall.cmake ${install_record}
   VERBATIM)
 
 set(CPACK_PACKAGE_NAME ${package})
@@ -96,10 +139,8 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "and prints the result, \"abcde\", as one line."
   "."
   "Its source is a worked example of that call, meant to be read and copied."
-  "Its README, installed beside the licence, gives the rules of the call (the"
-  "count clamped at the end, npos, a position past the end throwing"
-  "out_of_range) and its traps, and its tests check each rule against the"
-  "standard library.")
+  "Its README, installed beside the licence, gives the rules of the call and"
+  "its traps, and its tests check each rule against the standard library.")
 set(CPACK_VERBATIM_VARIABLES ON)
 set(CPACK_STRIP_FILES ON)
 if(WIN32)
@@ -154,15 +195,29 @@ elseif(CMAKE_CROSSCOMPILING AND CPACK_DEBIAN_PACKAGE_SHLIBDEPS)
   set(slice_append_no_deb "dpkg-shlibdeps cannot read the libraries of a dynamic \
 cross build, so its Depends would be wrong")
 endif()
+# CPack's install into its staging folder is no install to record. The
+# source package packs a copy that cmake/source-package.cmake makes.
+find_package(Git QUIET)
+_slice_append_bracket(source_arg "${PROJECT_SOURCE_DIR}")
+_slice_append_bracket(git_arg "${GIT_EXECUTABLE}")
+_slice_append_bracket(stage_arg "${PROJECT_BINARY_DIR}/source-package")
+_slice_append_bracket(source_script_arg "${CMAKE_CURRENT_LIST_DIR}/source-package.cmake")
 file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/cpack-config.cmake @ONLY CONTENT [[
+set(ENV{SLICE_APPEND_CPACK} 1)
+if(CPACK_INSTALLED_DIRECTORIES) # only the source package's configuration sets it
+  set(_slice_append_source @source_arg@)
+  set(_slice_append_git @git_arg@)
+  set(_slice_append_stage @stage_arg@)
+  include(@source_script_arg@)
+endif()
 if(CPACK_GENERATOR STREQUAL "DEB" AND NOT "@slice_append_no_deb@" STREQUAL "")
   message(FATAL_ERROR "No .deb from this build: @slice_append_no_deb@.")
 endif()
 ]])
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/cpack-config.cmake)
 
-# The source package: what git tracks, without the build folders, which
-# may sit in the source folder, nor git's own.
+# The source package: what git tracks or, with no git checkout, the source
+# folder without the build folders, which may sit in it, nor git's own.
 set(CPACK_SOURCE_GENERATOR TGZ)
 # The folders' paths as regular expressions: a backslash before each
 # character that means something there, such as a '.' or a '+' in a name.

@@ -8,7 +8,9 @@
 #   msvc-static   MSVC, the static runtime
 #   normal        the toolchain's ordinary link
 # slice_append_link_full_relro is ON where the ELF link binds every symbol
-# at start and then makes the relocated data read-only.
+# at start and then makes the relocated data read-only. The hardening, as
+# Debian's dpkg-buildflags gives it, comes where the compiler and the link
+# have it (below).
 include_guard(GLOBAL)
 include(CheckCXXCompilerFlag)
 include(CheckLinkerFlag)
@@ -17,7 +19,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/warnings.cmake)
 # The checks below are cached. A reconfigure with another compiler, flags,
 # linker or emulator forgets them, so that it chooses as a fresh configure.
 set(_slice_append_checks GC_SECTIONS STATIC STATIC_PIE RELR RELR_LLD STATIC_PIE_RUNS
-  FULL_RELRO FILE_PREFIX_MAP)
+  FULL_RELRO FILE_PREFIX_MAP STACK_PROTECTOR STACK_CLASH FORTIFY BUILTIN_FORTIFY)
 string(SHA256 _slice_append_key "${CMAKE_CXX_COMPILER};${CMAKE_CXX_COMPILER_VERSION};\
 ${CMAKE_CXX_FLAGS};${CMAKE_EXE_LINKER_FLAGS};${CMAKE_CROSSCOMPILING_EMULATOR};\
 ${CMAKE_SYSROOT};${SLICE_APPEND_LIBCXX};${SLICE_APPEND_STATIC}")
@@ -162,3 +164,76 @@ if(SLICE_APPEND_HAVE_FILE_PREFIX_MAP)
     -ffile-prefix-map=${PROJECT_SOURCE_DIR}=.
     -ffile-prefix-map=${PROJECT_BINARY_DIR}=.)
 endif()
+
+# Hardening where the compiler, and the link, have it: a canary in each
+# function with an array or an address-taken local, main included
+# (-fstack-protector-strong); probes that keep a large frame from jumping
+# over the stack's guard page (-fstack-clash-protection); and glibc's
+# checked string and memory calls (_FORTIFY_SOURCE=2), which need
+# optimisation, so not in Debug, and which stay as they are where the
+# flags or the compiler (Ubuntu's gcc) define them already: a second
+# definition warns. Each check links a program that needs what it checks,
+# with -Werror, since a compiler may only warn about a flag it lacks.
+function(_slice_append_choose_hardening)
+  if(MSVC)
+    return()
+  endif()
+  include(CheckCXXSourceCompiles)
+  set(CMAKE_REQUIRED_LINK_OPTIONS ${slice_append_link_options})
+  set(CMAKE_REQUIRED_QUIET ON)
+  if(SLICE_APPEND_LIBCXX)
+    set(libcxx -stdlib=libc++)
+  endif()
+  set(source [[
+    #include <cstring>
+    int main(int argc, char** argv) {
+      char copy[64];
+      std::strncpy(copy, argv[0], sizeof copy - 1);
+      copy[sizeof copy - 1] = 0;
+      return copy[argc % 8] == 'x';
+    }]])
+  set(options "")
+  foreach(check IN ITEMS STACK_PROTECTOR STACK_CLASH)
+    if(check STREQUAL "STACK_PROTECTOR")
+      set(flag -fstack-protector-strong)
+    else()
+      set(flag -fstack-clash-protection)
+    endif()
+    set(CMAKE_REQUIRED_FLAGS "${libcxx} -Werror ${flag}")
+    list(APPEND CMAKE_REQUIRED_LINK_OPTIONS ${flag})
+    check_cxx_source_compiles("${source}" SLICE_APPEND_HAVE_${check})
+    if(SLICE_APPEND_HAVE_${check})
+      list(APPEND options ${flag})
+    else()
+      list(REMOVE_ITEM CMAKE_REQUIRED_LINK_OPTIONS ${flag})
+    endif()
+  endforeach()
+  target_compile_options(slice_append_options INTERFACE ${options})
+  target_link_options(slice_append_options INTERFACE ${options})
+
+  set(flags "${CMAKE_CXX_FLAGS}")
+  foreach(config IN ITEMS DEBUG RELEASE MINSIZEREL RELWITHDEBINFO)
+    string(APPEND flags " ${CMAKE_CXX_FLAGS_${config}}")
+  endforeach()
+  set(fortify "")
+  if(NOT flags MATCHES "_FORTIFY_SOURCE")
+    set(CMAKE_REQUIRED_FLAGS "${libcxx} -O2")
+    check_cxx_source_compiles("
+      #ifndef _FORTIFY_SOURCE
+      #error
+      #endif
+      int main() { return 0; }" SLICE_APPEND_HAVE_BUILTIN_FORTIFY)
+    if(NOT SLICE_APPEND_HAVE_BUILTIN_FORTIFY)
+      set(CMAKE_REQUIRED_FLAGS "${libcxx} -O2 -Werror -D_FORTIFY_SOURCE=2")
+      check_cxx_source_compiles("${source}" SLICE_APPEND_HAVE_FORTIFY)
+      if(SLICE_APPEND_HAVE_FORTIFY)
+        target_compile_definitions(slice_append_options INTERFACE
+          $<$<CONFIG:Release,MinSizeRel,RelWithDebInfo>:_FORTIFY_SOURCE=2>)
+        set(fortify ", _FORTIFY_SOURCE=2 with optimisation")
+      endif()
+    endif()
+  endif()
+  list(JOIN options " " options)
+  message(STATUS "slice_append: hardening: ${options}${fortify}")
+endfunction()
+_slice_append_choose_hardening()

@@ -1,32 +1,78 @@
-# cmake -P uninstall.cmake INSTALL_MANIFEST FOLDERS
-# Removes each file that INSTALL_MANIFEST lists, then each folder of
-# FOLDERS (those that the installs made) that is left empty, deepest first.
-if(NOT CMAKE_ARGC EQUAL 5)
-  message(FATAL_ERROR "usage: cmake -P uninstall.cmake INSTALL_MANIFEST FOLDERS")
+# cmake -P uninstall.cmake RECORD
+# Removes what the last install from this build wrote, as it recorded it in
+# RECORD (install-record.cmake): each file that is still as it wrote it,
+# then each folder that it made and that is left empty, deepest first.
+# RECORD holds full paths, DESTDIR included, so DESTDIR plays no part here.
+cmake_policy(VERSION 3.20)
+if(NOT CMAKE_ARGC EQUAL 4)
+  message(FATAL_ERROR "usage: cmake -P uninstall.cmake RECORD")
 endif()
-set(manifest "${CMAKE_ARGV3}")
-set(folders "${CMAKE_ARGV4}")
-if(NOT EXISTS "${manifest}")
-  message(FATAL_ERROR "No ${manifest}: nothing was installed from this build.")
+set(record_file "${CMAKE_ARGV3}")
+if(NOT EXISTS "${record_file}")
+  message(STATUS "Nothing to uninstall: no install from this build is recorded.")
+  return()
 endif()
-file(STRINGS "${manifest}" files)
-foreach(file IN LISTS files)
-  if(EXISTS "${file}" OR IS_SYMLINK "${file}")
-    message(STATUS "Removing ${file}")
-    file(REMOVE "${file}")
+include("${record_file}")
+if(NOT DEFINED slice_append_files OR NOT DEFINED slice_append_dirs)
+  message(FATAL_ERROR "${record_file} is not a record of an install; nothing removed.")
+endif()
+
+set(removed 0)
+set(changed "")
+foreach(i RANGE ${slice_append_files})
+  if(i EQUAL slice_append_files)
+    break()
+  endif()
+  set(file "${slice_append_file_${i}}")
+  if(IS_SYMLINK "${file}" OR IS_DIRECTORY "${file}")
+    string(APPEND changed "\n  ${file} (no longer the file installed)")
+  elseif(EXISTS "${file}")
+    file(SHA256 "${file}" hash)
+    if(hash STREQUAL slice_append_hash_${i})
+      message(STATUS "Removing ${file}")
+      file(REMOVE "${file}")
+      math(EXPR removed "${removed} + 1")
+    else()
+      string(APPEND changed "\n  ${file} (changed since the install)")
+    endif()
   endif()
 endforeach()
-file(REMOVE "${manifest}")
 
-if(EXISTS "${folders}")
-  file(STRINGS "${folders}" dirs)
-  list(SORT dirs ORDER DESCENDING) # a folder sorts after the folder it is in
-  foreach(dir IN LISTS dirs)
-    file(GLOB left "${dir}/*" "${dir}/.*")
-    if(IS_DIRECTORY "${dir}" AND NOT left)
-      message(STATUS "Removing ${dir}/")
-      file(REMOVE_RECURSE "${dir}") # empty, as the glob shows
+# Deepest first: a folder sorts after the folders above it, so walk the
+# record's folders from the longest path down.
+set(dirs_left ${slice_append_dirs})
+while(dirs_left GREATER 0)
+  set(longest -1)
+  set(longest_length -1)
+  foreach(i RANGE ${slice_append_dirs})
+    if(i LESS slice_append_dirs AND NOT done_${i})
+      string(LENGTH "${slice_append_dir_${i}}" length)
+      if(length GREATER longest_length)
+        set(longest ${i})
+        set(longest_length ${length})
+      endif()
     endif()
   endforeach()
-  file(REMOVE "${folders}")
+  set(done_${longest} ON)
+  math(EXPR dirs_left "${dirs_left} - 1")
+  set(dir "${slice_append_dir_${longest}}")
+  if(IS_DIRECTORY "${dir}" AND NOT IS_SYMLINK "${dir}")
+    # The path as a glob: '[', ']', '*' and '?' stand for themselves.
+    string(REGEX REPLACE "([][*?])" "[\\1]" pattern "${dir}")
+    file(GLOB left "${pattern}/*" "${pattern}/.*")
+    if(NOT left)
+      message(STATUS "Removing ${dir}/")
+      file(REMOVE_RECURSE "${dir}") # empty, as the glob shows
+      math(EXPR removed "${removed} + 1")
+    endif()
+  endif()
+endwhile()
+
+file(REMOVE "${record_file}")
+if(NOT changed STREQUAL "")
+  message(FATAL_ERROR "Left in place, since the install did not write them as they are:"
+    "${changed}")
+elseif(removed EQUAL 0)
+  message(STATUS "Nothing to uninstall: what the last install wrote under "
+    "${slice_append_root} is gone already.")
 endif()

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# slice_append as a guest of another project (tests/guest/), vendored with
+# add_subdirectory and with FetchContent:
+#   bash tests/guest.sh
+# The host configures with no build type, its own `uninstall` target and
+# CPack settings (a clash or a takeover fails it); then the guest's program
+# builds, and the host's tests, and no test of the guest, run. Needs cmake,
+# ninja, a compiler and, for the guest's own tests, GoogleTest; about 30
+# seconds.
+set -euo pipefail
+
+src=$(cd "$(dirname "$0")/.." && pwd)
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+fail() {
+    echo "guest.sh: $*" >&2
+    exit 1
+}
+
+for vendor in add_subdirectory FetchContent; do
+    echo "guest.sh: $vendor"
+    build=$tmp/$vendor
+    cmake -S "$src/tests/guest" -B "$build" -G Ninja -DSLICE_APPEND_VENDOR=$vendor \
+        "-DSLICE_APPEND_SOURCE=$src" >/dev/null
+    cmake --build "$build" >/dev/null
+    tests=$(ctest --test-dir "$build" -N)
+    [ "$(grep -c 'Test *#' <<<"$tests")" = 2 ] || fail "the host's tests are not the only ones: $tests"
+    ctest --test-dir "$build" --output-on-failure >/dev/null || fail "the host's tests fail"
+    grep -q "the host's uninstall" <<<"$(cmake --build "$build" --target uninstall)" ||
+        fail "uninstall is not the host's"
+    for setting in 'CPACK_PACKAGE_NAME "host"' 'CPACK_GENERATOR "TGZ"'; do
+        grep -qxF "set($setting)" "$build/CPackConfig.cmake" ||
+            fail "CPack's settings are not the host's: no $setting"
+    done
+    # The host's install holds nothing of the guest's unless the host asks.
+    cmake --install "$build" --prefix "$build/prefix" >/dev/null
+    [ ! -e "$build/prefix" ] || fail "the host's install holds $(find "$build/prefix")"
+done
+
+# Asked, the guest installs its program with the host's.
+build=$tmp/install
+cmake -S "$src/tests/guest" -B "$build" -G Ninja "-DSLICE_APPEND_SOURCE=$src" \
+    -DSLICE_APPEND_INSTALL=ON >/dev/null
+cmake --build "$build" >/dev/null
+cmake --install "$build" --prefix "$build/prefix" >/dev/null
+[ "$("$build/prefix/bin/slice_append")" = abcde ] || fail "the host's install of the guest"
+# Asked, it adds its tests to the host's, and they pass there.
+build=$tmp/developer-mode
+cmake -S "$src/tests/guest" -B "$build" -G Ninja "-DSLICE_APPEND_SOURCE=$src" \
+    -DSLICE_APPEND_DEVELOPER_MODE=ON >/dev/null
+cmake --build "$build" >/dev/null
+[ "$(ctest --test-dir "$build" -N | grep -c 'Test *#')" -gt 2 ] || fail "no test of the guest's"
+ctest --test-dir "$build" --output-on-failure -j4 >/dev/null || fail "the guest's tests fail"
+echo "guest.sh: every case passes"
