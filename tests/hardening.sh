@@ -24,6 +24,8 @@ hardening-check --nofortify --nocfprotection "$tmp/dynamic/slice_append" ||
 
 cmake -S "$src" -B "$tmp/static" -G Ninja >/dev/null
 cmake --build "$tmp/static" >/dev/null
-objdump -d --no-show-raw-insn "$tmp/static/slice_append" | awk '/<main>:/, /^$/' |
-    grep -q 'call.*<__stack_chk_fail' || fail "the static build's main has no stack canary"
+# Read whole first: grep -q stops reading at its match, and with pipefail
+# the writer's SIGPIPE would fail the check.
+main=$(objdump -d --no-show-raw-insn "$tmp/static/slice_append" | awk '/<main>:/, /^$/')
+grep -q 'call.*<__stack_chk_fail' <<<"$main" || fail "the static build's main has no stack canary"
 echo "hardening.sh: the dynamic build passes hardening-check; the static main has a canary"

@@ -47,6 +47,6 @@ fi
 tar -tzf "$build"/*-Source.tar.gz | sed -n 's|^[^/]*/||p' | grep -v '/$' | grep . |
     LC_ALL=C sort >"$tmp/packed"
 diff "$tmp/tracked" "$tmp/packed" || fail "the source package is not what git tracks (above)"
-tar -tzvf "$build"/*-Source.tar.gz | grep -q '^-rwxr-xr-x .*/bench/startup\.sh$' ||
+grep -q '^-rwxr-xr-x .*/bench/startup\.sh$' <<<"$(tar -tzvf "$build"/*-Source.tar.gz)" ||
     fail "bench/startup.sh lost its mode"
 echo "source-package.sh: the source package is what git tracks"
