@@ -7,6 +7,7 @@
 #                 median of the ratios within a round;
 #   peak RSS:     RUNS, VmHWM at exit, the median of 51 runs;
 #   size:         the file on disk (printf's leaves out libc.so).
+# The three programs run as copies in one folder, under names of one length.
 # Every program runs in `env -i PATH=/usr/bin:/bin LANG=C.UTF-8`.
 set -euo pipefail
 
@@ -15,7 +16,6 @@ if [ $# -ne 4 ]; then
     exit 2
 fi
 runs=$1
-programs=("$2" "$3" "$4")
 peer=(/usr/bin/printf 'abcde\n')
 names=(slice_append floor 'exit only' "printf 'abcde\\n'")
 clean_env=(env -i PATH=/usr/bin:/bin LANG=C.UTF-8)
@@ -30,6 +30,17 @@ command -v valgrind >/dev/null || {
     exit 1
 }
 
+# Measure copies, side by side under names of one length: a file fresh from
+# the linker starts slower than a copy of the same bytes, and the count of
+# instructions moves with the length of the program's path.
+copies=$(mktemp -d "$(dirname "$2")/bench.XXXXXX")
+trap 'rm -rf "$copies"' EXIT
+programs=()
+for program in "$2" "$3" "$4"; do
+    programs+=("$copies/${#programs[@]}")
+    cp "$program" "${programs[-1]}"
+done
+
 ir=() size=()
 for i in 0 1 2 3; do
     echo "bench: counting the instructions of ${names[i]}" >&2
@@ -40,7 +51,8 @@ for i in 0 1 2 3; do
 done
 
 echo "bench: timing $rounds interleaved rounds, and peak RSS" >&2
-runs_out=$("${clean_env[@]}" "$runs" "$rounds" "$2" -- "$3" -- "$4" -- "${peer[@]}")
+runs_out=$("${clean_env[@]}" "$runs" "$rounds" "${programs[0]}" -- "${programs[1]}" -- \
+    "${programs[2]}" -- "${peer[@]}")
 
 # One line a program: name, instructions, size, then the harness's figures.
 mapfile -t measured <<<"$runs_out"
