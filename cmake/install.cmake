@@ -17,23 +17,27 @@ if(slice_append_is_top_level)
     CACHE STRING "The packages' maintainer, a placeholder until a packager sets it")
 endif()
 
-# What a whole install writes, relative to the prefix. The folders that it
-# makes get 0755 whatever the umask, and the install records its files and
-# those folders for the uninstall target (cmake/install-record.cmake). A
-# package gets its folders' modes from CPack's pre-build script, below.
+# What an install writes, relative to the prefix (or where an absolute
+# CMAKE_INSTALL_<dir> says). The folders that it makes get 0755 whatever
+# the umask, and the install, whole or of one component, records its files
+# and those folders for the uninstall target (cmake/install-record.cmake).
+# A package gets its folders' modes from CPack's pre-build script, below.
 set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/${package})
 set(program ${CMAKE_INSTALL_BINDIR}/slice_append${CMAKE_EXECUTABLE_SUFFIX})
+# Each component's files: Unspecified, the default, and licence.
 if(WIN32)
   set(install_dirs ${CMAKE_INSTALL_BINDIR})
-  set(install_files ${program} LICENSE README.md)
+  set(files_Unspecified ${program} LICENSE README.md)
+  set(files_licence "")
 else()
   set(install_dirs ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_MANDIR}/man1 ${doc_dir})
-  set(install_files ${program} ${doc_dir}/README.md ${doc_dir}/LICENSE)
+  set(files_Unspecified ${program} ${doc_dir}/README.md)
+  set(files_licence ${doc_dir}/LICENSE)
   find_program(GZIP gzip)
   if(GZIP)
-    list(APPEND install_files ${CMAKE_INSTALL_MANDIR}/man1/slice_append.1.gz)
+    list(APPEND files_Unspecified ${CMAKE_INSTALL_MANDIR}/man1/slice_append.1.gz)
   else()
-    list(APPEND install_files ${CMAKE_INSTALL_MANDIR}/man1/slice_append.1)
+    list(APPEND files_Unspecified ${CMAKE_INSTALL_MANDIR}/man1/slice_append.1)
   endif()
 endif()
 set(install_record "")
@@ -51,24 +55,31 @@ function(_slice_append_bracket var text)
 endfunction()
 _slice_append_bracket(record_arg "${install_record}")
 _slice_append_bracket(script_arg "${CMAKE_CURRENT_LIST_DIR}/install-record.cmake")
-foreach(step IN ITEMS note fix)
-  set(code_${step} "set(_slice_append_step ${step})
+set(files_all ${files_Unspecified} ${files_licence})
+foreach(component IN ITEMS Unspecified licence)
+  foreach(step IN ITEMS note fix)
+    set(code_${step}_${component} "set(_slice_append_step ${step})
+set(_slice_append_component ${component})
 set(_slice_append_dirs \"${install_dirs}\")
-set(_slice_append_files \"${install_files}\")
+set(_slice_append_files \"${files_${component}}\")
+set(_slice_append_all_files \"${files_all}\")
 set(_slice_append_record ${record_arg})
 include(${script_arg})")
+  endforeach()
 endforeach()
-install(CODE "${code_note}")
+install(CODE "${code_note_Unspecified}")
 
 install(TARGETS slice_append)
 
 if(WIN32)
   install(FILES LICENSE README.md DESTINATION .)
-  install(CODE "${code_fix}")
+  install(CODE "${code_fix_Unspecified}")
 else()
   # The .deb holds the licence as Debian's copyright file instead.
   install(FILES README.md DESTINATION ${doc_dir})
+  install(CODE "${code_note_licence}" COMPONENT licence)
   install(FILES LICENSE DESTINATION ${doc_dir} COMPONENT licence)
+  install(CODE "${code_fix_licence}" COMPONENT licence)
 
   # The man page, and the Debian changelog, carry the project's version;
   # both go in compressed where gzip is (-n: no name or time stamp in it).
@@ -115,7 +126,7 @@ else()
     endif()
   endif()
 
-  install(CODE "${code_fix}")
+  install(CODE "${code_fix_Unspecified}")
 endif()
 
 if(NOT slice_append_is_top_level)

@@ -66,11 +66,36 @@ uninstall >/dev/null
 [ "$(cat prefix/bin/slice_append)" = "another package's" ] || fail "uninstall took prefix/bin"
 [ ! -e stage ] || fail "uninstall left $(find stage)"
 
+case_dir root-prefix # --prefix /, which the install script makes ""
+mkdir -p "root$PWD/bin" # where a prefix of "" under the current folder would be
+echo "another package's" >"root$PWD/bin/slice_append"
+DESTDIR=$PWD/root install --prefix /
+installed_at root
+uninstall >/dev/null
+[ "$(find root -type f)" = "root$PWD/bin/slice_append" ] || fail "uninstall left or took: $(find root)"
+
+case_dir components # each recorded, into one place, under umask 077
+(umask 077 && install --prefix "$PWD/prefix" --component licence)
+[ -z "$(find prefix -type d ! -perm 0755)" ] || fail "licence: folders not 0755 under umask 077"
+install --prefix "$PWD/prefix" --component Unspecified
+installed_at prefix
+uninstall >/dev/null
+empty .
+
 case_dir cpack-between # CPack's own install into its staging folder
 install --prefix "$PWD/prefix"
 (cd "$build" && cpack -G TGZ >/dev/null && cpack -G ZIP >/dev/null)
 uninstall >/dev/null
 [ ! -e prefix ] || fail "uninstall after cpack left $(find prefix)"
+
+case_dir failed-install # one that fails part way leaves the one before alone
+install --prefix "$PWD/kept"
+mkdir other && touch other/share # where the install cannot make a folder
+if timeout 60 cmake --install "$build" --prefix "$PWD/other" >/dev/null 2>&1; then
+    fail "installed over a file"
+fi
+uninstall >/dev/null
+installed_at kept
 
 case_dir twice # the second install makes no folder, yet the first one's go
 install --prefix "$PWD/prefix"
@@ -98,6 +123,14 @@ grep -q "changed since the install" <<<"$out" || fail "uninstall did not say why
 [ "$(tail -n 1 prefix/share/doc/slice-append/README.md)" = edited ] ||
     fail "uninstall removed a changed file"
 [ ! -e prefix/bin ] || fail "uninstall left prefix/bin"
+
+case_dir absolute-mandir # an absolute CMAKE_INSTALL_<dir> is not under the prefix
+cmake "$build" "-DCMAKE_INSTALL_MANDIR=$PWD/man" >/dev/null
+install --prefix "$PWD/prefix"
+[ -f man/man1/slice_append.1.gz ] || fail "no man/man1/slice_append.1.gz"
+uninstall >/dev/null
+cmake "$build" -DCMAKE_INSTALL_MANDIR=share/man >/dev/null
+empty .
 
 case_dir nothing-to-remove
 out=$(uninstall) || fail "uninstall with nothing installed failed"
