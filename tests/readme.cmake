@@ -7,26 +7,31 @@
 #     the ``` block of what it prints after it;
 #   "## Which call to use": the table "| to append `"..."` | ... |".
 #
-# A call cell is C++, `target.append(source, 2, 3)`, written into the check
-# as it stands (a table cell's \| is a |), with `target` and `source` as the
-# README defines them; so is a result cell's first code span, what `target`
-# holds afterwards. Only two rows of the rules are prose: "a result of
-# exactly `max_size()`" and "a result longer than `max_size()`". Otherwise
-# a result is "throws `std::out_of_range`" or "throws `std::length_error`".
+# A call cell is C++, one expression such as `target.append(source, 2, 3)`
+# (no ';', '{' or '}' outside a literal), written into the check as it
+# stands, with `target` and `source` as the README defines them; so is a
+# result cell's first code span, what `target` holds afterwards. Cells split
+# at every | but \|, even inside a code span, as on GitHub; \| is a |. Only
+# two rows of the rules are prose: "a result of exactly `max_size()`" and
+# "a result longer than `max_size()`". Otherwise a result is "throws
+# `std::out_of_range`" or "throws `std::length_error`".
 # A row that names a standard ("C++17") holds from it on. A library that
 # departs from the standard is named with the major versions it was seen
 # on and what they do instead: "libc++ 13, 14 and 19 throw
 # `std::length_error`". A row that speaks of warnings says either "GCC and
 # Clang do not warn, even with `-Wall`" or "`-Wconversion` warns on Clang,
-# not on GCC": the configure step compiles the call with that flag and
-# -Werror, and the claim must hold for this build's compiler.
+# not on GCC", each ending its sentence or the cell: the configure step
+# compiles the call with that flag and -Werror, and the claim must hold for
+# this build's compiler.
 #
 # A table ends at the first blank line, as in GitHub's Markdown. Every line
 # up to it is a row, and a row that is not exactly "| CALL | RESULT |" stops
 # the configure step and names its line, as does a second table in either
-# section: a line that GitHub shows as a row never goes unchecked. The text
-# is walked line by line with string(FIND), never split into a list, so that
-# a ';' or an unbalanced '[' in the README cannot merge rows.
+# section, or a line starting with | after the blank line: a line that
+# GitHub shows as a row never goes unchecked, nor does a row cut off by a
+# blank line. The text is walked line by line with string(FIND), never
+# split into a list, so that a ';' or an unbalanced '[' in the README cannot
+# merge rows.
 
 # The number of lines before `offset` in `text`.
 function(_slice_append_line text offset out)
@@ -79,11 +84,31 @@ function(_slice_append_table section line header what out out_line)
   endif()
   string(SUBSTRING "${rest}" 0 ${end} rows)
   string(SUBSTRING "${rest}" ${end} -1 rest)
+  math(EXPR rest_at "${start} + ${end}")
+  set(head_at 0)
+  # The README line of a delimiter row, or of a row cut off by a blank line,
+  # outside an HTML comment, which GitHub does not show.
   foreach(part IN ITEMS head rest)
-    if("\n${${part}}\n" MATCHES "\n(${delimiter})\n")
-      message(FATAL_ERROR "${readme}: a second table ${what}, whose rows would go "
-        "unchecked: its delimiter row is\n${CMAKE_MATCH_1}")
-    endif()
+    string(REGEX REPLACE "<!--([^-]|-[^-]|--[^>])*-->" "" shown "${${part}}")
+    foreach(stray IN ITEMS "${delimiter}" "[ ]*\\|[^\n]*")
+      if(NOT "\n${shown}\n" MATCHES "\n(${stray})\n")
+        continue()
+      endif()
+      string(FIND "\n${${part}}\n" "${CMAKE_MATCH_0}" at)
+      math(EXPR at "${${part}_at} + ${at}")
+      _slice_append_line("${section}" ${at} at)
+      math(EXPR at "${line} + ${at}")
+      if(stray STREQUAL delimiter)
+        message(FATAL_ERROR "${readme}:${at}: a second table ${what}, whose rows "
+          "would go unchecked: its delimiter row is\n${CMAKE_MATCH_1}")
+      elseif(part STREQUAL "rest")
+        _slice_append_line("${section}" ${rest_at} end)
+        math(EXPR end "${line} + ${end}")
+        message(FATAL_ERROR "${readme}:${at}: a row after the table ${what}, which "
+          "the blank line ${end} ends:\n${CMAKE_MATCH_1}\n(GitHub shows it as text, and "
+          "it goes unchecked: a table has no blank line)")
+      endif()
+    endforeach()
   endforeach()
   if(rows STREQUAL "")
     message(FATAL_ERROR "${readme}: the table ${what} has no rows")
@@ -157,8 +182,11 @@ function(_slice_append_warnings row call standard bad out_push out_pop)
   set(claims "")
   set(compilers "(GCC|Clang)")
   set(flags "`(-W[^`]*)`")
-  set(quiet "${compilers}( and ${compilers})? do(es)? not warn, even with ${flags}")
-  set(loud "${flags} warns on ${compilers}(, not on ${compilers})?")
+  # A claim ends its sentence or the cell, so that no compiler or flag
+  # after it ("and GCC", ", nor with `-Wextra`") goes unchecked.
+  set(end "([.;]| \\|$)")
+  set(quiet "${compilers}( and ${compilers})? do(es)? not warn, even with ${flags}${end}")
+  set(loud "${flags} warns on ${compilers}(, not on ${compilers})?${end}")
   set(rest "${row}")
   while(rest MATCHES "${quiet}")
     list(APPEND claims "${CMAKE_MATCH_5}|${CMAKE_MATCH_1}|${CMAKE_MATCH_3}|")
@@ -171,7 +199,8 @@ function(_slice_append_warnings row call standard bad out_push out_pop)
   endwhile()
   if(rest MATCHES "warn")
     message(FATAL_ERROR "${bad}(a row says \"GCC and Clang do not warn, even with "
-      "`-Wall`\" or \"`-Wconversion` warns on Clang, not on GCC\", or nothing of warnings)")
+      "`-Wall`\" or \"`-Wconversion` warns on Clang, not on GCC\", each ending its sentence "
+      "or the cell, or nothing of warnings)")
   endif()
   if(push)
     set(push "#if defined(__GNUC__)\n#pragma GCC diagnostic push\n${push}#endif\n")
@@ -290,19 +319,26 @@ function(slice_append_read_rules readme output)
       math(EXPR eol "${eol} + 1")
       string(SUBSTRING "${rows}" ${eol} -1 rows)
       set(bad "${readme}:${line}: cannot read this row:\n${row}\n")
+      # Cells split at each | but \|, as on GitHub, even inside a code span.
+      string(ASCII 1 bar)
+      string(REPLACE "\\|" "${bar}" cells "${row}")
       if(part STREQUAL "rules")
-        set(form "^\\| ([^|]*[^| ]) \\| (.*[^ ]) \\|$")
-        set(form_text "| CALL | RESULT |")
+        set(form "^\\| ([^|]*[^| ]) \\| ([^|]*[^| ]) \\|$")
       else()
         set(form "^\\| ([^|]*[^| ]) \\|( .*[^ ])? \\|$")
-        set(form_text "| CALL | ... |")
       endif()
-      if(NOT row MATCHES "${form}")
-        message(FATAL_ERROR "${bad}(a row is exactly \"${form_text}\", with no space "
-          "before the first | or after the last)")
+      if(NOT cells MATCHES "^\\| ")
+        message(FATAL_ERROR "${bad}(a row starts with \"| \", with no space before it)")
+      elseif(NOT cells MATCHES " \\|$")
+        message(FATAL_ERROR "${bad}(a row ends with \" |\", with nothing after it, "
+          "not even a space)")
+      elseif(NOT cells MATCHES "${form}")
+        message(FATAL_ERROR "${bad}(a row is \"| CALL | RESULT |\" on the rules' table "
+          "and \"| CALL | ... |\" on the other, with one space on each side of a |; "
+          "a | inside a cell, even in a code span, is written \\|)")
       endif()
-      set(call_cell "${CMAKE_MATCH_1}")
-      set(result "${CMAKE_MATCH_2}")
+      string(REPLACE "${bar}" "\\|" call_cell "${CMAKE_MATCH_1}")
+      string(REPLACE "${bar}" "\\|" result "${CMAKE_MATCH_2}")
       _slice_append_standard("${row}" "${bad}" standard)
 
       # The call: C++, or on the rules' table, a max_size() row.
@@ -312,6 +348,13 @@ function(slice_append_read_rules readme output)
         set(call "${CMAKE_MATCH_1}")
         string(REPLACE "\\|" "|" call "${call}")
         set(what "${call}")
+        # One expression, so that the row is about one call.
+        string(REGEX REPLACE "\"([^\"\\\\]|\\\\.)*\"" "" bare "${call}")
+        string(REGEX REPLACE "'([^'\\\\]|\\\\.)*'" "" bare "${bare}")
+        if(bare MATCHES "[;{}]")
+          message(FATAL_ERROR "${bad}(the call is one expression, with no "
+            "\"${CMAKE_MATCH_0}\" outside a literal)")
+        endif()
       elseif(part STREQUAL "rules" AND call_cell STREQUAL "a result of exactly `max_size()`")
         set(max_size kAtMaxSize)
       elseif(part STREQUAL "rules" AND call_cell STREQUAL "a result longer than `max_size()`")
