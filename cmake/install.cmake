@@ -45,14 +45,9 @@ if(slice_append_is_top_level)
   set(install_record ${PROJECT_BINARY_DIR}/install_record.cmake)
 endif()
 # Paths go into the install script as bracket arguments, which take any
-# character but their own closing bracket.
-function(_slice_append_bracket var text)
-  set(eq "")
-  while(text MATCHES "]${eq}")
-    string(APPEND eq "=")
-  endwhile()
-  set(${var} "[${eq}[${text}]${eq}]" PARENT_SCOPE)
-endfunction()
+# character but their own closing bracket: _slice_append_bracket, which the
+# install script's own part, install-record.cmake, defines.
+include(${CMAKE_CURRENT_LIST_DIR}/install-record.cmake)
 _slice_append_bracket(record_arg "${install_record}")
 _slice_append_bracket(script_arg "${CMAKE_CURRENT_LIST_DIR}/install-record.cmake")
 set(files_all ${files_Unspecified} ${files_licence})
