@@ -40,8 +40,10 @@ if [ "$(id -u)" = 0 ]; then
     chown nobody "$build"
     as=(setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME="$build")
 fi
-"${as[@]}" git config --global --add safe.directory "$tree" 2>/dev/null || true
-(cd "$build" && "${as[@]}" cmake -S "$tree" -B . -G Ninja >/dev/null &&
+# Everything as that user runs in the build folder: the folder it is run
+# from may be one it cannot enter, and git would stop there.
+(cd "$build" && "${as[@]}" git config --global --add safe.directory "$tree" &&
+    "${as[@]}" cmake -S "$tree" -B . -G Ninja >/dev/null &&
     "${as[@]}" cpack --config CPackSourceConfig.cmake >/dev/null) ||
     fail "cpack of the sources failed"
 tar -tzf "$build"/*-Source.tar.gz | sed -n 's|^[^/]*/||p' | grep -v '/$' | grep . |
