@@ -1,544 +1,351 @@
-# The README's checks. Readme.RulesOfAppend runs readme-rules.cpp, built
-# like the program, on the rows that the configure step reads here from two
-# sections of README.md:
+# The README's checks. The configure step reads two sections of README.md,
+# "The rules of `append(str, pos, n)`" and "Which call to use", into C++
+# for readme-rules.cpp. Each top-level "- " item there is a rule:
 #
-#   "## The rules of `append(str, pos, n)`": the line that names `target`
-#     and `source`, the table "| call | ... |", and each ```cpp block with
-#     the ``` block of what it prints after it;
-#   "## Which call to use": the table "| to append `"..."` | ... |".
+#   - `CALL` gives `RESULT` ...     or     - `CALL` throws `std::out_of_range` ...
 #
-# A call cell is C++, one expression such as `target.append(source, 2, 3)`
-# (no ';', '{' or '}' outside a literal), written into the check as it
-# stands, with `target` and `source` as the README defines them; so is a
-# result cell's first code span, what `target` holds afterwards. Cells split
-# at every | but \|, even inside a code span, as on GitHub; \| is a |. Only
-# two rows of the rules are prose: "a result of exactly `max_size()`" and
-# "a result longer than `max_size()`". Otherwise a result is "throws
-# `std::out_of_range`" or "throws `std::length_error`".
-# A row that names a standard ("C++17") holds from it on. A library that
-# departs from the standard is named with the major versions it was seen
-# on and what they do instead: "libc++ 13, 14 and 19 throw
-# `std::length_error`". A row that speaks of warnings says either "GCC and
-# Clang do not warn, even with `-Wall`" or "`-Wconversion` warns on Clang,
-# not on GCC", each ending its sentence or the cell: the configure step
-# compiles the call with that flag and -Werror, and the claim must hold for
-# this build's compiler.
-#
-# A table ends at the first blank line, as in GitHub's Markdown. Every line
-# up to it is a row, and a row that is not exactly "| CALL | RESULT |" stops
-# the configure step and names its line, as does a second table in either
-# section, or a line starting with | after the blank line: a line that
-# GitHub shows as a row never goes unchecked, nor does a row cut off by a
-# blank line. The text is walked line by line with string(FIND), never
-# split into a list, so that a ';' or an unbalanced '[' in the README cannot
-# merge rows.
+# CALL is one expression on `target` and `source`; RESULT, C++ too, is what
+# `target` holds afterwards. "(C++17)" after the call makes it hold from
+# that standard on. The rest of an item is prose, but for a claim of a
+# warning, "(warns with `-Wflag`: GCC 12; Clang 13-16, 19)" or "(no warning
+# with `-Wall -Wextra`: ...)", which Readme.Warnings checks on exactly the
+# compilers named. Each ```cpp block of those sections is run, and what it
+# prints must be the ``` block after it; a paragraph that starts with
+# "libc++ 13-16, 19" before a further ``` block says what those versions
+# print instead. "(C++11)" in the paragraph before a ```cpp block makes it
+# hold from C++11 on. Nothing here stops the configure step: a rule that
+# cannot be read becomes a row that fails, naming its line.
 
-# The number of lines before `offset` in `text`.
-function(_slice_append_line text offset out)
-  string(SUBSTRING "${text}" 0 ${offset} before)
-  string(REGEX MATCHALL "\n" breaks "${before}")
-  list(LENGTH breaks lines)
-  set(${out} ${lines} PARENT_SCOPE)
-endfunction()
+set(rules_dir ${CMAKE_CURRENT_BINARY_DIR}/readme-rules)
+set(readme ${PROJECT_SOURCE_DIR}/README.md)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${readme})
 
-# The section under `heading`, to the next heading, and its first line.
-function(_slice_append_section text heading out out_line)
-  string(FIND "${text}" "\n${heading}\n" at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "${readme}: no heading \"${heading}\"")
-  endif()
-  string(LENGTH "${heading}" skip)
-  math(EXPR at "${at} + ${skip} + 2")
-  _slice_append_line("${text}" ${at} line)
-  string(SUBSTRING "${text}" ${at} -1 text)
-  if(text MATCHES "\n#+ ") # a ```cpp block's "#include" is no heading
-    string(FIND "${text}" "${CMAKE_MATCH_0}" end)
-    string(SUBSTRING "${text}" 0 ${end} text)
-  endif()
-  set(${out} "${text}\n" PARENT_SCOPE)
-  math(EXPR line "${line} + 1")
-  set(${out_line} ${line} PARENT_SCOPE)
-endfunction()
-
-# The table of `section` whose header row matches `header`: its rows, each
-# ending in "\n", and the README line of the first. A second table, or a
-# table that is not the one asked for, stops the configure step.
-function(_slice_append_table section line header what out out_line)
-  set(cell "[ ]*:?-+:?[ ]*")
-  set(delimiter "[ ]*(\\|${cell}(\\|${cell})*\\|?|${cell}(\\|${cell})+\\|?)[ ]*")
-  if(NOT section MATCHES "\n(${header})\n(${delimiter})\n")
-    message(FATAL_ERROR "${readme}: the table ${what} has no header row "
-      "\"${header}\" (with no space before its first |), then \"| --- | --- |\"")
-  endif()
-  string(FIND "${section}" "${CMAKE_MATCH_0}" at)
-  string(SUBSTRING "${section}" 0 ${at} head)
-  string(LENGTH "${CMAKE_MATCH_0}" length)
-  math(EXPR start "${at} + ${length}")
-  _slice_append_line("${section}" ${start} first)
-  math(EXPR first "${line} + ${first}")
-  string(SUBSTRING "${section}" ${start} -1 rest)
-  if("\n${rest}" MATCHES "\n[ \t]*\n") # a blank line
-    string(FIND "\n${rest}" "${CMAKE_MATCH_0}" end)
-  else()
-    string(LENGTH "${rest}" end)
-  endif()
-  string(SUBSTRING "${rest}" 0 ${end} rows)
-  string(SUBSTRING "${rest}" ${end} -1 rest)
-  math(EXPR rest_at "${start} + ${end}")
-  set(head_at 0)
-  # The README line of a delimiter row, or of a row cut off by a blank line,
-  # outside an HTML comment, which GitHub does not show.
-  foreach(part IN ITEMS head rest)
-    string(REGEX REPLACE "<!--([^-]|-[^-]|--[^>])*-->" "" shown "${${part}}")
-    foreach(stray IN ITEMS "${delimiter}" "[ ]*\\|[^\n]*")
-      if(NOT "\n${shown}\n" MATCHES "\n(${stray})\n")
-        continue()
-      endif()
-      string(FIND "\n${${part}}\n" "${CMAKE_MATCH_0}" at)
-      math(EXPR at "${${part}_at} + ${at}")
-      _slice_append_line("${section}" ${at} at)
-      math(EXPR at "${line} + ${at}")
-      if(stray STREQUAL delimiter)
-        message(FATAL_ERROR "${readme}:${at}: a second table ${what}, whose rows "
-          "would go unchecked: its delimiter row is\n${CMAKE_MATCH_1}")
-      elseif(part STREQUAL "rest")
-        _slice_append_line("${section}" ${rest_at} end)
-        math(EXPR end "${line} + ${end}")
-        message(FATAL_ERROR "${readme}:${at}: a row after the table ${what}, which "
-          "the blank line ${end} ends:\n${CMAKE_MATCH_1}\n(GitHub shows it as text, and "
-          "it goes unchecked: a table has no blank line)")
-      endif()
-    endforeach()
+# "13-16, 19" as "13, 14, 15, 16, 19"; "" if it is no list of versions.
+function(_readme_versions text out)
+  set(versions "")
+  string(REPLACE ", " ";" parts "${text}")
+  foreach(part IN LISTS parts)
+    if(part MATCHES "^([0-9]+)-([0-9]+)$" AND CMAKE_MATCH_1 LESS CMAKE_MATCH_2)
+      foreach(v RANGE ${CMAKE_MATCH_1} ${CMAKE_MATCH_2})
+        list(APPEND versions ${v})
+      endforeach()
+    elseif(part MATCHES "^[0-9]+$")
+      list(APPEND versions ${part})
+    else()
+      set(versions "")
+      break()
+    endif()
   endforeach()
-  if(rows STREQUAL "")
-    message(FATAL_ERROR "${readme}: the table ${what} has no rows")
-  endif()
-  set(${out} "${rows}" PARENT_SCOPE)
-  set(${out_line} ${first} PARENT_SCOPE)
+  list(JOIN versions ", " versions)
+  set(${out} "${versions}" PARENT_SCOPE)
 endfunction()
 
-# `text` as the inside of a C++ string literal. "?" too: C++98 has trigraphs.
-function(_slice_append_quote text out)
+# `text` as the inside of a C++ string literal ("?" too: C++98 has trigraphs).
+function(_readme_quote var)
+  set(text "${${var}}")
   string(REPLACE "\\" "\\\\" text "${text}")
   string(REPLACE "\"" "\\\"" text "${text}")
   string(REPLACE "?" "\\?" text "${text}")
   string(REPLACE "\n" "\\n" text "${text}")
-  set(${out} "${text}" PARENT_SCOPE)
+  set(${var} "${text}" PARENT_SCOPE)
 endfunction()
 
-# Appends to `code` a #line that names the README line, or that goes back
-# to the generated file's own lines.
-macro(_slice_append_line_readme line)
-  string(APPEND code "#line ${line} \"${readme}\"\n")
-endmacro()
-macro(_slice_append_line_own)
-  string(REGEX MATCHALL "\n" _breaks "${code}")
-  list(LENGTH _breaks _own)
-  math(EXPR _own "${_own} + 2")
-  string(APPEND code "#line ${_own} \"${output}\"\n")
-endmacro()
-
-# The standard a row names, as the value of __cplusplus, or 0.
-function(_slice_append_standard row bad out)
-  string(REGEX MATCHALL "C\\+\\+[0-9][0-9]" named "${row}")
-  list(REMOVE_DUPLICATES named)
-  list(LENGTH named count)
+# The __cplusplus of a "(C++NN)" in `text`, or 0.
+function(_readme_standard text out)
   set(value 0)
-  if(count GREATER 1)
-    message(FATAL_ERROR "${bad}(a row names at most one standard, the one it holds from)")
-  elseif(count EQUAL 1)
-    set(values 98 199711 03 199711 11 201103 14 201402 17 201703 20 202002 23 202302)
-    string(SUBSTRING "${named}" 3 2 number)
-    list(FIND values ${number} at)
-    if(at EQUAL -1)
-      message(FATAL_ERROR "${bad}(${named} is no C++ standard)")
-    endif()
+  if(text MATCHES "\\(C\\+\\+(11|14|17|20)\\)")
+    set(values 11 201103 14 201402 17 201703 20 202002)
+    list(FIND values ${CMAKE_MATCH_1} at)
     math(EXPR at "${at} + 1")
     list(GET values ${at} value)
   endif()
   set(${out} ${value} PARENT_SCOPE)
 endfunction()
 
-# "throws `std::out_of_range`" and the like, as an Outcome of readme-rules.cpp.
-function(_slice_append_outcome words bad out)
-  if(words MATCHES "^returns?$")
-    set(${out} kReturns PARENT_SCOPE)
-  elseif(words MATCHES "^throws? `std::out_of_range`$")
-    set(${out} kThrowsOutOfRange PARENT_SCOPE)
-  elseif(words MATCHES "^throws? `std::length_error`$")
-    set(${out} kThrowsLengthError PARENT_SCOPE)
+# The rule `item`, from README line `item_line`: its functions go into
+# `code`, its row into `rows`, its warning claims into claim_N_*.
+macro(_readme_rule)
+  set(call "")
+  set(error "")
+  set(outcome kReturns)
+  set(result "")
+  if(NOT item MATCHES "^- `([^`]+)`( \\(C\\+\\+[0-9]+\\))? (gives `([^`]+)`|throws `std::([a-z_]+)`)")
+    set(error "a rule starts \"- `CALL` gives `RESULT`\" or \"- `CALL` throws `std::out_of_range`\"")
   else()
-    message(FATAL_ERROR "${bad}(\"${words}\" is none of returns, "
-      "throws `std::out_of_range`, throws `std::length_error`)")
+    set(call "${CMAKE_MATCH_1}")
+    set(result "${CMAKE_MATCH_4}")
+    set(thrown "${CMAKE_MATCH_5}")
+    _readme_standard("${CMAKE_MATCH_2}" standard)
+    if(thrown STREQUAL "out_of_range")
+      set(outcome kOutOfRange)
+    elseif(thrown STREQUAL "length_error")
+      set(outcome kLengthError)
+    elseif(thrown)
+      set(error "the check knows std::out_of_range and std::length_error")
+    endif()
+    string(REGEX REPLACE "\"([^\"\\\\]|\\\\.)*\"|'([^'\\\\]|\\\\.)*'" "" bare "${call}")
+    if(bare MATCHES "[;{}]")
+      set(error "a call is one expression, with no ${CMAKE_MATCH_0} outside a literal")
+    endif()
   endif()
-endfunction()
-
-# Checks what a row says about warnings by compiling its call with the
-# flags it names and -Werror, and writes the pragmas that keep a warning it
-# claims out of the build's own -Werror, around this row alone.
-function(_slice_append_warnings row call standard bad out_push out_pop)
-  set(push "")
-  set(pop "")
-  set(claims "")
-  set(compilers "(GCC|Clang)")
-  set(flags "`(-W[^`]*)`")
-  # A claim ends its sentence or the cell, so that no compiler or flag
-  # after it ("and GCC", ", nor with `-Wextra`") goes unchecked.
-  set(end "([.;]| \\|$)")
-  set(quiet "${compilers}( and ${compilers})? do(es)? not warn, even with ${flags}${end}")
-  set(loud "${flags} warns on ${compilers}(, not on ${compilers})?${end}")
-  set(rest "${row}")
-  while(rest MATCHES "${quiet}")
-    list(APPEND claims "${CMAKE_MATCH_5}|${CMAKE_MATCH_1}|${CMAKE_MATCH_3}|")
+  if(error)
+    set(call "")
+    set(standard 0)
+  endif()
+  set(ignore "")
+  set(rest "${item}")
+  while(call AND rest MATCHES "\\((warns|no warning) with `(-W[^`]+)`: ([^)]*)\\)")
     string(REPLACE "${CMAKE_MATCH_0}" "" rest "${rest}")
+    list(LENGTH claims n)
+    list(APPEND claims ${n})
+    set(claim_${n}_kind "${CMAKE_MATCH_1}")
+    set(claim_${n}_flags "${CMAKE_MATCH_2}")
+    set(claim_${n}_compilers "${CMAKE_MATCH_3}")
+    set(claim_${n}_line ${item_line})
+    set(claim_${n}_call "${call}")
+    set(claim_${n}_standard ${standard})
+    if(CMAKE_MATCH_1 STREQUAL "warns")
+      string(APPEND ignore "#pragma GCC diagnostic ignored \"${CMAKE_MATCH_2}\"\n")
+    endif()
   endwhile()
-  while(rest MATCHES "${loud}")
-    list(APPEND claims "${CMAKE_MATCH_1}|${CMAKE_MATCH_4}||${CMAKE_MATCH_2}")
-    set(push "${push}#pragma GCC diagnostic ignored \"${CMAKE_MATCH_1}\"\n")
-    string(REPLACE "${CMAKE_MATCH_0}" "" rest "${rest}")
-  endwhile()
-  if(rest MATCHES "warn")
-    message(FATAL_ERROR "${bad}(a row says \"GCC and Clang do not warn, even with "
-      "`-Wall`\" or \"`-Wconversion` warns on Clang, not on GCC\", each ending its sentence "
-      "or the cell, or nothing of warnings)")
+  # A warning the row claims stays out of the -Werror builds, around this
+  # row alone.
+  string(APPEND code "#if defined(__GNUC__)\n#pragma GCC diagnostic push\n${ignore}#endif\n"
+    "void Call${item_line}(std::string& target, const std::string& source)\n{\n"
+    "    (void)target;\n    (void)source;\n#if RULES_CPLUSPLUS >= ${standard}L\n"
+    "#line ${item_line} \"README.md\"\n    ${call};\n#endif\n}\n"
+    "#if defined(__GNUC__)\n#pragma GCC diagnostic pop\n#endif\n"
+    "std::string Result${item_line}()\n{\n")
+  if(result)
+    string(APPEND code "#if RULES_CPLUSPLUS >= ${standard}L\n#line ${item_line} \"README.md\"\n"
+      "    return std::string(${result});\n#endif\n")
   endif()
-  if(push)
-    set(push "#if defined(__GNUC__)\n#pragma GCC diagnostic push\n${push}#endif\n")
-    set(pop "#if defined(__GNUC__)\n#pragma GCC diagnostic pop\n#endif\n")
-  endif()
-  set(${out_push} "${push}" PARENT_SCOPE)
-  set(${out_pop} "${pop}" PARENT_SCOPE)
+  string(APPEND code "    return std::string();\n}\n")
+  _readme_quote(call)
+  _readme_quote(error)
+  string(APPEND rows "    {${item_line}, \"${call}\", ${standard}L, &Call${item_line}, "
+    "&Result${item_line}, ${outcome}, \"${error}\"},\n")
+  set(item "")
+endmacro()
 
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    set(compiler GCC)
-  elseif(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-    set(compiler Clang)
+# The ```cpp block `block_code` from README line `block_line`, and what it
+# prints: outputs, each output_N_library, _versions and _text.
+macro(_readme_block)
+  _readme_standard("${block_before}" standard)
+  set(n ${block_line})
+  if(block_code MATCHES "int main\\(")
+    string(APPEND code "namespace block${n} {\n#if RULES_CPLUSPLUS >= ${standard}L\n"
+      "#define main Main\n#line ${n} \"README.md\"\n${block_code}#undef main\n#else\n"
+      "int Main() { return 0; }\n#endif\n} // namespace block${n}\n"
+      "void Block${n}() { block${n}::Main(); }\n")
   else()
-    return() # the claims name GCC and Clang only
+    string(APPEND code "void Block${n}()\n{\n#if RULES_CPLUSPLUS >= ${standard}L\n"
+      "#line ${n} \"README.md\"\n${block_code}#endif\n}\n")
   endif()
-  set(dir ${CMAKE_CURRENT_BINARY_DIR}/readme-rules/warnings)
-  foreach(claim IN LISTS claims)
-    string(REPLACE "|" ";" claim "${claim}")
-    list(GET claim 0 options)
-    list(GET claim 1 quiet_on)
-    list(GET claim 2 also)
-    list(GET claim 3 warns_on)
-    if(compiler STREQUAL warns_on)
-      set(expect_warning ON)
-    elseif(compiler STREQUAL quiet_on OR compiler STREQUAL also)
-      set(expect_warning OFF)
-    else()
-      continue()
-    endif()
-    separate_arguments(options UNIX_COMMAND "${options}")
-    if(SLICE_APPEND_LIBCXX)
-      list(APPEND options -stdlib=libc++)
-    endif()
-    string(SHA256 key "${call};${options};${standard};${CMAKE_CXX_COMPILER};\
-${CMAKE_CXX_COMPILER_VERSION};${CMAKE_CXX_FLAGS}")
-    string(SUBSTRING "${key}" 0 16 key)
-    if(NOT DEFINED SLICE_APPEND_WARNS_${key})
-      file(WRITE ${dir}/${key}.cpp "#include <string>\n"
-        "void Call(std::string& target, const std::string& source);\n"
-        "void Call(std::string& target, const std::string& source)\n{\n"
-        "    (void)target;\n    (void)source;\n    ${call};\n}\n")
-      set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
-      set(std_args "")
-      if(standard GREATER 0)
-        string(SUBSTRING "${standard}" 2 2 std)
-        set(std_args CXX_STANDARD ${std} CXX_STANDARD_REQUIRED ON CXX_EXTENSIONS OFF)
-      endif()
-      try_compile(quiet_build ${dir}/${key} ${dir}/${key}.cpp
-        COMPILE_DEFINITIONS ${options} -Werror ${std_args} OUTPUT_VARIABLE log)
-      if(quiet_build)
-        set(SLICE_APPEND_WARNS_${key} OFF CACHE INTERNAL "")
-      else()
-        # A call that does not compile at all is no warning.
-        try_compile(plain_build ${dir}/${key}-plain ${dir}/${key}.cpp ${std_args})
-        if(NOT plain_build)
-          message(FATAL_ERROR "${bad}(the call does not compile)")
-        endif()
-        set(SLICE_APPEND_WARNS_${key} ON CACHE INTERNAL "")
-      endif()
-    endif()
-    if(NOT SLICE_APPEND_WARNS_${key} STREQUAL expect_warning)
-      if(expect_warning)
-        set(said "warns")
-        set(does "compiles with no warning")
-      else()
-        set(said "does not warn")
-        set(does "warns")
-      endif()
-      list(JOIN options " " options)
-      message(FATAL_ERROR "${bad}(the README says ${compiler} ${said} with `${options}`; "
-        "with -Werror, this ${compiler} ${CMAKE_CXX_COMPILER_VERSION} ${does})")
+  set(printed "")
+  foreach(i RANGE ${outputs})
+    if(i LESS outputs)
+      _readme_quote(output_${i}_text)
+      string(APPEND printed "{${output_${i}_library}, \"${output_${i}_versions}\", "
+        "\"${output_${i}_text}\"}, ")
     endif()
   endforeach()
-endfunction()
-
-# Reads the README and writes the check's rows, as C++, to `output`.
-function(slice_append_read_rules readme output)
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${readme})
-  file(READ ${readme} text)
-  string(REPLACE "\r" "" text "${text}")
-  set(heading "## The rules of `append(str, pos, n)`")
-  _slice_append_section("${text}" "${heading}" rules rules_line)
-
-  set(quoted [["([^"`\]*)"]]) # a string literal in a code span, unescaped
-  foreach(name IN ITEMS target source)
-    if(NOT rules MATCHES "`${name}` is `${quoted}`")
-      message(FATAL_ERROR "${readme}: no words \"`${name}` is `\"...\"`\" "
-        "under \"${heading}\"")
-    endif()
-    set(${name} "${CMAKE_MATCH_1}")
-  endforeach()
-
-  set(code "// Written by the configure step from README.md: edit that.\n")
-  string(APPEND code "const char kTarget[] = \"${target}\";\n")
-  string(APPEND code "const char kSource[] = \"${source}\";\n")
-  set(table "")
-  set(count 0)
-
-  # The rows of both tables.
-  _slice_append_table("${rules}" ${rules_line} "\\| call \\|[^\n]*\\|"
-    "under \"${heading}\"" rules_rows line)
-  _slice_append_section("${text}" "## Which call to use" choice choice_line)
-  set(header "\\| to append `${quoted}` \\|[^\n]*\\|")
-  _slice_append_table("${choice}" ${choice_line} "${header}"
-    "under \"## Which call to use\"" choice_rows choice_first)
-  string(REGEX MATCH "\n${header}\n" unused "${choice}")
-  set(appended "${CMAKE_MATCH_1}")
-  foreach(part IN ITEMS rules choice)
-    if(part STREQUAL "choice")
-      set(line ${choice_first})
-    endif()
-    set(rows "${${part}_rows}")
-    while(NOT rows STREQUAL "")
-      string(FIND "${rows}" "\n" eol)
-      string(SUBSTRING "${rows}" 0 ${eol} row)
-      math(EXPR eol "${eol} + 1")
-      string(SUBSTRING "${rows}" ${eol} -1 rows)
-      set(bad "${readme}:${line}: cannot read this row:\n${row}\n")
-      # Cells split at each | but \|, as on GitHub, even inside a code span.
-      string(ASCII 1 bar)
-      string(REPLACE "\\|" "${bar}" cells "${row}")
-      if(part STREQUAL "rules")
-        set(form "^\\| ([^|]*[^| ]) \\| ([^|]*[^| ]) \\|$")
-      else()
-        set(form "^\\| ([^|]*[^| ]) \\|( .*[^ ])? \\|$")
-      endif()
-      if(NOT cells MATCHES "^\\| ")
-        message(FATAL_ERROR "${bad}(a row starts with \"| \", with no space before it)")
-      elseif(NOT cells MATCHES " \\|$")
-        message(FATAL_ERROR "${bad}(a row ends with \" |\", with nothing after it, "
-          "not even a space)")
-      elseif(NOT cells MATCHES "${form}")
-        message(FATAL_ERROR "${bad}(a row is \"| CALL | RESULT |\" on the rules' table "
-          "and \"| CALL | ... |\" on the other, with one space on each side of a |; "
-          "a | inside a cell, even in a code span, is written \\|)")
-      endif()
-      string(REPLACE "${bar}" "\\|" call_cell "${CMAKE_MATCH_1}")
-      string(REPLACE "${bar}" "\\|" result "${CMAKE_MATCH_2}")
-      _slice_append_standard("${row}" "${bad}" standard)
-
-      # The call: C++, or on the rules' table, a max_size() row.
-      set(max_size kNotMaxSize)
-      set(call "")
-      if(call_cell MATCHES "^`([^`]+)`( \\(C\\+\\+[0-9][0-9]\\))?$")
-        set(call "${CMAKE_MATCH_1}")
-        string(REPLACE "\\|" "|" call "${call}")
-        set(what "${call}")
-        # One expression, so that the row is about one call.
-        string(REGEX REPLACE "\"([^\"\\\\]|\\\\.)*\"" "" bare "${call}")
-        string(REGEX REPLACE "'([^'\\\\]|\\\\.)*'" "" bare "${bare}")
-        if(bare MATCHES "[;{}]")
-          message(FATAL_ERROR "${bad}(the call is one expression, with no "
-            "\"${CMAKE_MATCH_0}\" outside a literal)")
-        endif()
-      elseif(part STREQUAL "rules" AND call_cell STREQUAL "a result of exactly `max_size()`")
-        set(max_size kAtMaxSize)
-      elseif(part STREQUAL "rules" AND call_cell STREQUAL "a result longer than `max_size()`")
-        set(max_size kPastMaxSize)
-      else()
-        message(FATAL_ERROR "${bad}(the call is one code span, `target.append(...)`, "
-          "perhaps followed by \" (C++17)\"; the max_size() rows are \"a result of "
-          "exactly `max_size()`\" and \"a result longer than `max_size()`\")")
-      endif()
-      if(NOT call)
-        string(REPLACE "`" "" what "${call_cell}")
-      endif()
-      _slice_append_quote("${what}" what)
-
-      # What the call does: returns a target, given as C++, or throws.
-      set(expected "")
-      set(library "kNoLibrary, kNoVersions, kReturns")
-      if(part STREQUAL "choice")
-        set(outcome kReturns)
-        set(expected "std::string(kTarget) + \"${appended}\"")
-      else()
-        if(result MATCHES "^`([^`]+)`")
-          set(outcome kReturns)
-          set(expected "${CMAKE_MATCH_1}")
-          string(REPLACE "\\|" "|" expected "${expected}")
-          if(NOT max_size STREQUAL "kNotMaxSize")
-            message(FATAL_ERROR "${bad}(a max_size() row says \"returns\", not a string)")
-          endif()
-        elseif(result MATCHES "^(throws `std::[a-z_]+`|returns)")
-          set(words "${CMAKE_MATCH_1}")
-          if(words STREQUAL "returns" AND max_size STREQUAL "kNotMaxSize")
-            message(FATAL_ERROR "${bad}(what a call returns is a code span: `\"abcde\"`)")
-          endif()
-          _slice_append_outcome("${words}" "${bad}" outcome)
-        else()
-          message(FATAL_ERROR "${bad}(the result starts with a code span, `\"abcde\"`, "
-            "or with throws `std::out_of_range` or throws `std::length_error`)")
-        endif()
-        string(REGEX MATCHALL "lib(c|stdc)\\+\\+" mentions "${result}")
-        list(LENGTH mentions mentions)
-        if(mentions GREATER 1)
-          message(FATAL_ERROR "${bad}(a row names at most one library)")
-        elseif(mentions EQUAL 1)
-          set(versions "[0-9]+((, [0-9]+)* and [0-9]+)?")
-          if(NOT result MATCHES "(libc|libstdc)\\+\\+ (${versions}) (throws? `std::[a-z_]+`|returns?)")
-            message(FATAL_ERROR "${bad}(a library is named with the major versions it "
-              "was seen on and what they do: \"libc++ 13, 14 and 19 throw "
-              "`std::length_error`\")")
-          endif()
-          set(departing "${CMAKE_MATCH_1}")
-          set(versions "${CMAKE_MATCH_2}")
-          _slice_append_outcome("${CMAKE_MATCH_5}" "${bad}" departure)
-          if(departure STREQUAL outcome)
-            message(FATAL_ERROR "${bad}(the library named does what the row says)")
-          endif()
-          if(departure STREQUAL "kReturns" AND max_size STREQUAL "kNotMaxSize")
-            message(FATAL_ERROR "${bad}(a library that returns where the standard "
-              "throws is named on a max_size() row only)")
-          endif()
-          if(departing STREQUAL "libc")
-            set(departing kLibcxx)
-          else()
-            set(departing kLibstdcxx)
-          endif()
-          string(REGEX REPLACE "(, | and )" ", " versions "${versions}")
-          string(APPEND code "const int kVersions${count}[] = {${versions}, 0};\n")
-          set(library "${departing}, kVersions${count}, ${departure}")
-        endif()
-      endif()
-
-      # The C++ of the row.
-      set(functions "0, 0")
-      if(call)
-        _slice_append_warnings("${row}" "${call}" ${standard} "${bad}" push pop)
-        set(guard "")
-        if(standard GREATER 0)
-          set(guard "#if RULES_CPLUSPLUS >= ${standard}L\n")
-          string(APPEND code "${guard}")
-        endif()
-        string(APPEND code "${push}void Call${count}(std::string& target, "
-          "const std::string& source)\n{\n    (void)target;\n    (void)source;\n")
-        _slice_append_line_readme(${line})
-        string(APPEND code "    ${call};\n")
-        _slice_append_line_own()
-        string(APPEND code "}\n${pop}")
-        set(functions "&Call${count}, 0")
-        if(expected)
-          string(APPEND code "std::string Result${count}()\n{\n")
-          _slice_append_line_readme(${line})
-          string(APPEND code "    return std::string(${expected});\n")
-          _slice_append_line_own()
-          string(APPEND code "}\n")
-          set(functions "&Call${count}, &Result${count}")
-        endif()
-        if(guard)
-          string(APPEND code "#endif\n")
-          set(functions "\n#if RULES_CPLUSPLUS >= ${standard}L\n     ${functions},\n\
-#else\n     0, 0,\n#endif\n    ")
-        else()
-          set(functions "${functions}, ")
-        endif()
-      else()
-        set(functions "0, 0, ")
-      endif()
-      string(APPEND table "    {${line}, \"${what}\", ${standard}L, ${functions}${max_size}, "
-        "${outcome}, ${library}},\n")
-      math(EXPR count "${count} + 1")
-      math(EXPR line "${line} + 1")
-    endwhile()
-  endforeach()
-
-  # The ```cpp blocks of the rules, each with what it prints.
-  set(blocks "")
-  set(rest "${rules}")
-  while(rest MATCHES "\n```cpp\n([^`]*)```\n(\n[^`\n][^`]*\n)?```\n([^`]*)```\n")
-    set(block "${CMAKE_MATCH_1}")
-    set(printed "${CMAKE_MATCH_3}")
-    if(NOT CMAKE_MATCH_2)
-      set(printed "")
-    endif()
-    string(FIND "${rest}" "${CMAKE_MATCH_0}" at)
-    string(LENGTH "${rules}" total)
-    string(LENGTH "${rest}" left)
-    math(EXPR at "${total} - ${left} + ${at}")
-    _slice_append_line("${rules}" ${at} block_line)
-    math(EXPR block_line "${rules_line} + ${block_line} + 2")
-    if(NOT CMAKE_MATCH_2)
-      message(FATAL_ERROR "${readme}:${block_line}: the ```cpp block is not followed, "
-        "after a line of words, by the ``` block of what it prints")
-    endif()
-    string(LENGTH "${CMAKE_MATCH_0}" length)
-    math(EXPR at "${at} + ${length} - 1")
-    string(SUBSTRING "${rules}" ${at} -1 rest)
-    _slice_append_quote("${printed}" printed)
-    string(APPEND code "void Block${count}()\n{\n")
-    _slice_append_line_readme(${block_line})
-    string(APPEND code "${block}")
-    _slice_append_line_own()
-    string(APPEND code "}\n")
-    string(APPEND blocks "    {${block_line}, &Block${count}, \"${printed}\"},\n")
-    math(EXPR count "${count} + 1")
-  endwhile()
-  if(rest MATCHES "\n```cpp\n")
-    message(FATAL_ERROR "${readme}: a ```cpp block under \"${heading}\" has no end, or "
-      "is not followed, after a line of words, by the ``` block of what it prints")
+  if(outputs EQUAL 0)
+    set(printed "{kNone, \"\", \"(no ``` block of what it prints)\"}, ")
   endif()
+  string(APPEND blocks "    {${n}, ${standard}L, &Block${n}, {${printed}{kNone, 0, 0}}},\n")
+  unset(block_line)
+endmacro()
 
-  file(CONFIGURE OUTPUT ${output} @ONLY CONTENT "@code@const Row kRows[] = {
-@table@};
-const Block kBlocks[] = {
-@blocks@    {0, 0, 0}
-};
-")
-endfunction()
-
-# The rules as a program built and linked like the program itself, so that
-# it checks this build's standard library, and the test that runs it (in a
-# cross build, through CMAKE_CROSSCOMPILING_EMULATOR).
-set(rules_dir ${CMAKE_CURRENT_BINARY_DIR}/readme-rules)
-slice_append_read_rules(${PROJECT_SOURCE_DIR}/README.md ${rules_dir}/readme_rules.inc)
-add_executable(slice_append_readme_rules readme-rules.cpp)
-target_include_directories(slice_append_readme_rules PRIVATE ${rules_dir})
-target_link_libraries(slice_append_readme_rules PRIVATE slice_append_options)
-set_target_properties(slice_append_readme_rules PROPERTIES CXX_EXTENSIONS OFF)
-# Under the newest standard the compiler has, so that every row runs,
-# whichever standard it holds from (slice_append_cxxNN compiles the rest).
-foreach(std IN ITEMS 23 20 17 14 11)
-  if(cxx_std_${std} IN_LIST CMAKE_CXX_COMPILE_FEATURES)
-    set_target_properties(slice_append_readme_rules PROPERTIES CXX_STANDARD ${std})
-    break()
+# README.md line by line. The lines go into a CMake list with ';', '[' and
+# ']' swapped for bytes a README does not hold, so that no line splits or
+# merges, and each is swapped back as it is read.
+file(READ ${readme} text)
+string(ASCII 1 semi)
+string(ASCII 2 open)
+string(ASCII 3 close)
+string(REPLACE "\r" "" text "${text}")
+string(REPLACE ";" "${semi}" text "${text}")
+string(REPLACE "[" "${open}" text "${text}")
+string(REPLACE "]" "${close}" text "${text}")
+string(REPLACE "\n" ";" lines "${text}")
+foreach(var IN ITEMS code rows blocks claims section fence item paragraph last)
+  set(${var} "")
+endforeach()
+set(number 0)
+set(sections 0)
+foreach(l IN LISTS lines ITEMS "# end")
+  math(EXPR number "${number} + 1")
+  string(REPLACE "${semi}" ";" l "${l}")
+  string(REPLACE "${open}" "[" l "${l}")
+  string(REPLACE "${close}" "]" l "${l}")
+  if(fence) # inside a ``` block
+    if(NOT l STREQUAL "```")
+      string(APPEND fenced "${l}\n")
+    elseif(fence STREQUAL "cpp")
+      set(block_code "${fenced}")
+      set(outputs 0)
+    elseif(DEFINED block_line)
+      set(output_${outputs}_text "${fenced}")
+      math(EXPR outputs "${outputs} + 1")
+    endif()
+    if(l STREQUAL "```")
+      set(fence "")
+    endif()
+    continue()
+  endif()
+  # A rule goes on to a blank line, a heading, a fence or the next item.
+  if(item AND l MATCHES "^(#|```|([-*+]|[0-9]+[.)])( |$)|$)")
+    _readme_rule()
+  endif()
+  if(l MATCHES "^#+ ") # a heading ends a section
+    if(DEFINED block_line)
+      _readme_block()
+    endif()
+    set(section "")
+    if(l STREQUAL "## The rules of `append(str, pos, n)`" OR l STREQUAL "## Which call to use")
+      set(section "${l}")
+      math(EXPR sections "${sections} + 1")
+    endif()
+  elseif(section STREQUAL "")
+  elseif(l MATCHES "^```(cpp)?$")
+    set(fence output)
+    set(fenced "")
+    if(CMAKE_MATCH_1)
+      set(fence cpp)
+      if(DEFINED block_line)
+        _readme_block()
+      endif()
+      math(EXPR block_line "${number} + 1")
+      set(block_before "${last}")
+    elseif(DEFINED block_line)
+      # What the block prints, then what some library versions print.
+      set(output_${outputs}_library kNone)
+      set(output_${outputs}_versions "")
+      if(outputs GREATER 0 AND last MATCHES "^(libc|libstdc)\\+\\+ ([-0-9, ]+)")
+        _readme_versions("${CMAKE_MATCH_2}" output_${outputs}_versions)
+        set(output_${outputs}_library kLibcxx)
+        if(CMAKE_MATCH_1 STREQUAL "libstdc")
+          set(output_${outputs}_library kLibstdcxx)
+        endif()
+      elseif(outputs GREATER 0)
+        _readme_block()
+      endif()
+    endif()
+  elseif(l MATCHES "^([-*+]|[0-9]+[.)])( |$)") # a list item: a rule
+    set(item "${l}")
+    set(item_line ${number})
+  elseif(item)
+    string(STRIP "${l}" l)
+    string(APPEND item " ${l}")
+  endif()
+  if(l STREQUAL "" AND paragraph) # the paragraph before a fence is the last one
+    set(last "${paragraph}")
+    set(paragraph "")
+  elseif(NOT l STREQUAL "")
+    string(STRIP "${paragraph} ${l}" paragraph)
+    set(last "${paragraph}")
   endif()
 endforeach()
-if(NOT CMAKE_CROSSCOMPILING OR CMAKE_CROSSCOMPILING_EMULATOR)
-  add_test(NAME Readme.RulesOfAppend COMMAND slice_append_readme_rules)
-  set_tests_properties(Readme.RulesOfAppend PROPERTIES TIMEOUT 120)
-  if(CMAKE_CROSSCOMPILING AND WIN32)
-    # Wine, in the prefix that the behaviour suite makes (suite/CMakeLists.txt).
-    set_tests_properties(Readme.RulesOfAppend PROPERTIES FIXTURES_REQUIRED wine
-      ENVIRONMENT "WINEPREFIX=${CMAKE_CURRENT_BINARY_DIR}/suite/wine-prefix;WINEDEBUG=-all;LC_ALL=C.UTF-8")
-  endif()
+set(missing "    {0, \"README.md\", 0, 0, 0, kReturns, \"no ")
+if(NOT sections EQUAL 2)
+  string(APPEND rows "${missing}sections on the rules and on which call to use\"},\n")
 endif()
 
-# The C++ the README shows is src/main.cpp's, line for line. It reads the
-# sources, not the build, so it runs the same in a cross build.
+# `target` and `source` as the rules section defines them.
+set(quoted [[`"([^"`\]*)"`]])
+foreach(name IN ITEMS target source)
+  set(${name} "")
+  if(text MATCHES "`${name}` is ${quoted}")
+    set(${name} "${CMAKE_MATCH_1}")
+  else()
+    string(APPEND rows "${missing}words that say what ${name} is\"},\n")
+  endif()
+endforeach()
+file(CONFIGURE OUTPUT ${rules_dir}/readme_rules.inc @ONLY CONTENT
+  "// Written by the configure step from README.md: edit that.
+const char kTarget[] = \"@target@\";
+const char kSource[] = \"@source@\";
+@code@const Row kRows[] = {
+@rows@    {0, 0, 0, 0, 0, kReturns, 0}
+};
+const Block kBlocks[] = {
+@blocks@    {0, 0, 0, {{kNone, 0, 0}}}
+};
+")
+
+# Each warning claim: its call alone, built with the flags it names.
+set(warnings_list "set(compiler \"${CMAKE_CXX_COMPILER_ID}\")\n")
+string(REGEX MATCH "^[0-9]+" major "${CMAKE_CXX_COMPILER_VERSION}")
+string(APPEND warnings_list "set(major \"${major}\")\nset(claims \"${claims}\")\n")
+foreach(n IN LISTS claims)
+  set(source ${rules_dir}/warns-${n}.cpp)
+  file(CONFIGURE OUTPUT ${source} @ONLY CONTENT "#include <string>
+#if __cplusplus >= 201703L
+#include <string_view>
+#endif
+void Call(std::string& target, const std::string& source);
+void Call(std::string& target, const std::string& source)
+{
+    (void)target;
+    (void)source;
+#line ${claim_${n}_line} \"README.md\"
+    ${claim_${n}_call};
+}
+")
+  add_library(slice_append_readme_warns_${n} OBJECT EXCLUDE_FROM_ALL ${source})
+  separate_arguments(flags UNIX_COMMAND "${claim_${n}_flags}")
+  target_compile_options(slice_append_readme_warns_${n} PRIVATE ${flags}
+    $<$<BOOL:${SLICE_APPEND_LIBCXX}>:-stdlib=libc++>)
+  set_target_properties(slice_append_readme_warns_${n} PROPERTIES CXX_EXTENSIONS OFF
+    COMPILE_WARNING_AS_ERROR OFF CXX_CLANG_TIDY "")
+  foreach(field IN ITEMS line call kind flags compilers)
+    string(APPEND warnings_list "set(claim_${n}_${field} [==[${claim_${n}_${field}}]==])\n")
+  endforeach()
+  string(APPEND warnings_list "set(claim_${n}_source [==[${source}]==])\n")
+endforeach()
+file(CONFIGURE OUTPUT ${rules_dir}/warnings.cmake @ONLY CONTENT "@warnings_list@")
+
+# The rules as programs built like the program itself, so that they check
+# this build's standard library: under the newest standard the compiler
+# has, and under C++98.
+add_executable(slice_append_readme_rules readme-rules.cpp)
+add_executable(slice_append_readme_rules_cxx98 readme-rules.cpp)
+set(newest 98)
+foreach(std IN ITEMS 11 14 17 20 23)
+  if(cxx_std_${std} IN_LIST CMAKE_CXX_COMPILE_FEATURES)
+    set(newest ${std})
+  endif()
+endforeach()
+set_target_properties(slice_append_readme_rules PROPERTIES CXX_STANDARD ${newest})
+set_target_properties(slice_append_readme_rules_cxx98 PROPERTIES CXX_STANDARD 98)
+foreach(n IN LISTS claims)
+  set_target_properties(slice_append_readme_warns_${n} PROPERTIES CXX_STANDARD ${newest})
+endforeach()
+foreach(target IN ITEMS slice_append_readme_rules slice_append_readme_rules_cxx98)
+  target_include_directories(${target} PRIVATE ${rules_dir})
+  target_link_libraries(${target} PRIVATE slice_append_options)
+  set_target_properties(${target} PROPERTIES CXX_STANDARD_REQUIRED ON CXX_EXTENSIONS OFF)
+endforeach()
+
+# `ctest -R Readme` is the quick check of an edited README: Readme.Build
+# builds what the README feeds (and so reconfigures), then the rules run.
+add_test(NAME Readme.Build COMMAND ${CMAKE_COMMAND} --build ${PROJECT_BINARY_DIR}
+  --config $<CONFIG> --target slice_append_readme_rules slice_append_readme_rules_cxx98)
+add_test(NAME Readme.Warnings COMMAND ${CMAKE_COMMAND} -DBUILD=${PROJECT_BINARY_DIR}
+  -DCONFIG=$<CONFIG> -DCLAIMS=${rules_dir}/warnings.cmake -P ${CMAKE_CURRENT_SOURCE_DIR}/readme-warnings.cmake)
+set_tests_properties(Readme.Build PROPERTIES FIXTURES_SETUP readme RESOURCE_LOCK build TIMEOUT 600)
+set_tests_properties(Readme.Warnings PROPERTIES FIXTURES_REQUIRED readme RESOURCE_LOCK build
+  TIMEOUT 600)
+if(NOT CMAKE_CROSSCOMPILING OR CMAKE_CROSSCOMPILING_EMULATOR)
+  add_test(NAME Readme.Rules COMMAND slice_append_readme_rules)
+  add_test(NAME Readme.RulesCxx98 COMMAND slice_append_readme_rules_cxx98)
+  set_tests_properties(Readme.Rules Readme.RulesCxx98 PROPERTIES FIXTURES_REQUIRED readme
+    TIMEOUT 120)
+  list(APPEND slice_append_emulated_tests Readme.Rules Readme.RulesCxx98)
+endif()
+
+# The C++ the README shows first is src/main.cpp's, line for line.
 add_test(NAME Readme.ShowsTheCode
-  COMMAND ${CMAKE_COMMAND} -DREADME=${PROJECT_SOURCE_DIR}/README.md
+  COMMAND ${CMAKE_COMMAND} -DREADME=${readme}
     -DSOURCE=${PROJECT_SOURCE_DIR}/src/main.cpp -P ${CMAKE_CURRENT_LIST_DIR}/readme-code.cmake)
