@@ -222,7 +222,7 @@ foreach(l IN LISTS lines ITEMS "# end")
       # What the block prints, then what some library versions print.
       set(output_${outputs}_library kNone)
       set(output_${outputs}_versions "")
-      if(outputs GREATER 0 AND last MATCHES "^(libc|libstdc)\\+\\+ ([-0-9, ]+)")
+      if(outputs GREATER 0 AND last MATCHES "^(libc|libstdc)\\+\\+ ([0-9]+(-[0-9]+)?(, [0-9]+(-[0-9]+)?)*)")
         _readme_versions("${CMAKE_MATCH_2}" output_${outputs}_versions)
         set(output_${outputs}_library kLibcxx)
         if(CMAKE_MATCH_1 STREQUAL "libstdc")
