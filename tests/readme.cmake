@@ -103,7 +103,6 @@ macro(_readme_rule)
     set(claim_${n}_compilers "${CMAKE_MATCH_3}")
     set(claim_${n}_line ${item_line})
     set(claim_${n}_call "${call}")
-    set(claim_${n}_standard ${standard})
     if(CMAKE_MATCH_1 STREQUAL "warns")
       string(APPEND ignore "#pragma GCC diagnostic ignored \"${CMAKE_MATCH_2}\"\n")
     endif()
@@ -274,11 +273,19 @@ const Block kBlocks[] = {
 };
 ")
 
-# Each warning claim: its call alone, built with the flags it names.
-set(warnings_list "set(compiler \"${CMAKE_CXX_COMPILER_ID}\")\n")
+set(newest 98)
+foreach(std IN ITEMS 11 14 17 20 23)
+  if(cxx_std_${std} IN_LIST CMAKE_CXX_COMPILE_FEATURES)
+    set(newest ${std})
+  endif()
+endforeach()
+# Each warning claim: its call alone, built with the flags it names by
+# Readme.Warnings (readme-warnings.cmake), which reads them from
+# warnings.cmake at test time, after Readme.Build has read the README again.
 string(REGEX MATCH "^[0-9]+" major "${CMAKE_CXX_COMPILER_VERSION}")
-string(APPEND warnings_list "set(major \"${major}\")\nset(claims \"${claims}\")\n")
+set(claims_list "set(compiler ${CMAKE_CXX_COMPILER_ID})\nset(major ${major})\nset(claims)\n")
 foreach(n IN LISTS claims)
+  set(target slice_append_readme_warns_${n})
   set(source ${rules_dir}/warns-${n}.cpp)
   file(CONFIGURE OUTPUT ${source} @ONLY CONTENT "#include <string>
 #if __cplusplus >= 201703L
@@ -293,35 +300,25 @@ void Call(std::string& target, const std::string& source)
     ${claim_${n}_call};
 }
 ")
-  add_library(slice_append_readme_warns_${n} OBJECT EXCLUDE_FROM_ALL ${source})
+  add_library(${target} OBJECT EXCLUDE_FROM_ALL ${source})
   separate_arguments(flags UNIX_COMMAND "${claim_${n}_flags}")
-  target_compile_options(slice_append_readme_warns_${n} PRIVATE ${flags}
-    $<$<BOOL:${SLICE_APPEND_LIBCXX}>:-stdlib=libc++>)
-  set_target_properties(slice_append_readme_warns_${n} PROPERTIES CXX_EXTENSIONS OFF
+  target_compile_options(${target} PRIVATE ${flags} $<$<BOOL:${SLICE_APPEND_LIBCXX}>:-stdlib=libc++>)
+  set_target_properties(${target} PROPERTIES CXX_STANDARD ${newest} CXX_EXTENSIONS OFF
     COMPILE_WARNING_AS_ERROR OFF CXX_CLANG_TIDY "")
-  foreach(field IN ITEMS line call kind flags compilers)
-    string(APPEND warnings_list "set(claim_${n}_${field} [==[${claim_${n}_${field}}]==])\n")
-  endforeach()
-  string(APPEND warnings_list "set(claim_${n}_source [==[${source}]==])\n")
+  string(REPLACE ";" "/" compilers "${claim_${n}_compilers}") # "GCC 12/ Clang 14"
+  string(APPEND claims_list "list(APPEND claims [==[${target}|${source}|${claim_${n}_kind}|\
+${claim_${n}_flags}|${compilers}|README.md:${claim_${n}_line}: ${claim_${n}_call}]==])\n")
 endforeach()
-file(CONFIGURE OUTPUT ${rules_dir}/warnings.cmake @ONLY CONTENT "@warnings_list@")
+
+file(CONFIGURE OUTPUT ${rules_dir}/warnings.cmake @ONLY CONTENT "@claims_list@")
 
 # The rules as programs built like the program itself, so that they check
 # this build's standard library: under the newest standard the compiler
 # has, and under C++98.
 add_executable(slice_append_readme_rules readme-rules.cpp)
 add_executable(slice_append_readme_rules_cxx98 readme-rules.cpp)
-set(newest 98)
-foreach(std IN ITEMS 11 14 17 20 23)
-  if(cxx_std_${std} IN_LIST CMAKE_CXX_COMPILE_FEATURES)
-    set(newest ${std})
-  endif()
-endforeach()
 set_target_properties(slice_append_readme_rules PROPERTIES CXX_STANDARD ${newest})
 set_target_properties(slice_append_readme_rules_cxx98 PROPERTIES CXX_STANDARD 98)
-foreach(n IN LISTS claims)
-  set_target_properties(slice_append_readme_warns_${n} PROPERTIES CXX_STANDARD ${newest})
-endforeach()
 foreach(target IN ITEMS slice_append_readme_rules slice_append_readme_rules_cxx98)
   target_include_directories(${target} PRIVATE ${rules_dir})
   target_link_libraries(${target} PRIVATE slice_append_options)
@@ -330,13 +327,13 @@ endforeach()
 
 # `ctest -R Readme` is the quick check of an edited README: Readme.Build
 # builds what the README feeds (and so reconfigures), then the rules run.
-add_test(NAME Readme.Build COMMAND ${CMAKE_COMMAND} --build ${PROJECT_BINARY_DIR}
-  --config $<CONFIG> --target slice_append_readme_rules slice_append_readme_rules_cxx98)
 add_test(NAME Readme.Warnings COMMAND ${CMAKE_COMMAND} -DBUILD=${PROJECT_BINARY_DIR}
-  -DCONFIG=$<CONFIG> -DCLAIMS=${rules_dir}/warnings.cmake -P ${CMAKE_CURRENT_SOURCE_DIR}/readme-warnings.cmake)
-set_tests_properties(Readme.Build PROPERTIES FIXTURES_SETUP readme RESOURCE_LOCK build TIMEOUT 600)
+  -DCONFIG=$<CONFIG> -DCLAIMS=${rules_dir}/warnings.cmake -P ${CMAKE_CURRENT_LIST_DIR}/readme-warnings.cmake)
 set_tests_properties(Readme.Warnings PROPERTIES FIXTURES_REQUIRED readme RESOURCE_LOCK build
   TIMEOUT 600)
+add_test(NAME Readme.Build COMMAND ${CMAKE_COMMAND} --build ${PROJECT_BINARY_DIR}
+  --config $<CONFIG> --target slice_append_readme_rules slice_append_readme_rules_cxx98)
+set_tests_properties(Readme.Build PROPERTIES FIXTURES_SETUP readme RESOURCE_LOCK build TIMEOUT 600)
 if(NOT CMAKE_CROSSCOMPILING OR CMAKE_CROSSCOMPILING_EMULATOR)
   add_test(NAME Readme.Rules COMMAND slice_append_readme_rules)
   add_test(NAME Readme.RulesCxx98 COMMAND slice_append_readme_rules_cxx98)
