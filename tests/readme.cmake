@@ -337,9 +337,9 @@ set_tests_properties(Readme.Build PROPERTIES FIXTURES_SETUP readme RESOURCE_LOCK
 if(NOT CMAKE_CROSSCOMPILING OR CMAKE_CROSSCOMPILING_EMULATOR)
   add_test(NAME Readme.Rules COMMAND slice_append_readme_rules)
   add_test(NAME Readme.RulesCxx98 COMMAND slice_append_readme_rules_cxx98)
-  set_tests_properties(Readme.Rules Readme.RulesCxx98 PROPERTIES FIXTURES_REQUIRED readme
-    TIMEOUT 120)
-  list(APPEND slice_append_emulated_tests Readme.Rules Readme.RulesCxx98)
+  set_tests_properties(Readme.Rules Readme.RulesCxx98 PROPERTIES TIMEOUT 120
+    ${slice_append_launch_properties})
+  set_property(TEST Readme.Rules Readme.RulesCxx98 APPEND PROPERTY FIXTURES_REQUIRED readme)
 endif()
 
 # The C++ the README shows first is src/main.cpp's, line for line.
