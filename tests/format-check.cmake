@@ -1,32 +1,21 @@
 # cmake -DGIT=git -DCLANG_FORMAT=clang-format -P format-check.cmake, in the
 # source folder: every C++ file that git tracks is as clang-format writes
-# it. It fails, rather than passing unchecked, when git cannot list the
-# files or lists none, and it names them all to clang-format, which so
-# never reads standard input.
-cmake_policy(VERSION 3.20)
-execute_process(COMMAND "${GIT}" -c core.quotepath=off ls-files -- "*.cpp" "*.h"
-  OUTPUT_VARIABLE files RESULT_VARIABLE not_listed ERROR_VARIABLE error
-  ERROR_STRIP_TRAILING_WHITESPACE)
-if(not_listed)
-  message(FATAL_ERROR "format-check: git cannot list the files (${error}); "
+# it. The names go from git to clang-format NUL-separated, never through a
+# CMake list, which '[' or ';' in a name would break. sh drops a file that
+# is deleted but still in the index; with no name left, xargs -r runs
+# nothing, where clang-format would read standard input.
+execute_process(COMMAND "${GIT}" ls-files -z -- "*.cpp" "*.h"
+  COMMAND xargs -0 -r sh -c [[for f; do if [ -e "$f" ]; then printf '%s\0' "$f"; fi; done]] sh
+  COMMAND xargs -0 -r "${CLANG_FORMAT}" --dry-run -Werror --verbose --
+  RESULTS_VARIABLE results ERROR_VARIABLE log)
+message("${log}")
+list(GET results 0 listed)
+if(NOT listed EQUAL 0)
+  message(FATAL_ERROR "format-check: git cannot list the files (${listed}): "
     "it needs a git checkout")
-endif()
-string(REGEX REPLACE "\n$" "" files "${files}")
-if(files STREQUAL "")
+elseif(NOT results STREQUAL "0;0;0")
+  message(FATAL_ERROR "format-check: clang-format failed, or would change the files "
+    "above (${results})")
+elseif(NOT log MATCHES "Formatting ")
   message(FATAL_ERROR "format-check: git tracks no C++ file here")
-elseif(files MATCHES "(^|\n)\"|;")
-  message(FATAL_ERROR "format-check: a file name that this check cannot pass on")
 endif()
-string(REPLACE "\n" ";" files "${files}")
-foreach(file IN LISTS files) # one deleted but not yet from the index
-  if(NOT EXISTS "${file}")
-    list(REMOVE_ITEM files "${file}")
-  endif()
-endforeach()
-execute_process(COMMAND "${CLANG_FORMAT}" --dry-run -Werror ${files}
-  RESULT_VARIABLE misformatted)
-if(misformatted)
-  message(FATAL_ERROR "format-check: clang-format would change the files above")
-endif()
-list(LENGTH files count)
-message(STATUS "format-check: ${count} files as clang-format writes them")

@@ -53,8 +53,8 @@ foreach(claim IN LISTS claims)
     math(EXPR failed "${failed} + 1")
   elseif(NOT named)
     message("info: ${where}: ${name} ${major}, which the README does not name, ${says}")
-  elseif(kind STREQUAL "warns" AND says STREQUAL "warns" OR
-      kind STREQUAL "no warning" AND says STREQUAL "does not warn")
+  elseif((kind STREQUAL "warns" AND says STREQUAL "warns") OR
+      (kind STREQUAL "no warning" AND says STREQUAL "does not warn"))
     message("ok: ${where}: ${name} ${major} ${says}")
   else()
     message("FAIL: ${where}: the README says \"${kind}\" on ${name} ${major}, and it "

@@ -327,11 +327,11 @@ endforeach()
 
 # `ctest -R Readme` is the quick check of an edited README: Readme.Build
 # builds what the README feeds (and so reconfigures), then the rules run.
-add_test(NAME Readme.Warnings COMMAND ${CMAKE_COMMAND} -DBUILD=${PROJECT_BINARY_DIR}
+add_test(NAME Readme.Warnings COMMAND ${CMAKE_COMMAND} -DBUILD=${CMAKE_BINARY_DIR}
   -DCONFIG=$<CONFIG> -DCLAIMS=${rules_dir}/warnings.cmake -P ${CMAKE_CURRENT_LIST_DIR}/readme-warnings.cmake)
 set_tests_properties(Readme.Warnings PROPERTIES FIXTURES_REQUIRED readme RESOURCE_LOCK build
   TIMEOUT 600)
-add_test(NAME Readme.Build COMMAND ${CMAKE_COMMAND} --build ${PROJECT_BINARY_DIR}
+add_test(NAME Readme.Build COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR}
   --config $<CONFIG> --target slice_append_readme_rules slice_append_readme_rules_cxx98)
 set_tests_properties(Readme.Build PROPERTIES FIXTURES_SETUP readme RESOURCE_LOCK build TIMEOUT 600)
 if(NOT CMAKE_CROSSCOMPILING OR CMAKE_CROSSCOMPILING_EMULATOR)
