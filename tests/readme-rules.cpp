@@ -80,11 +80,22 @@ const char* const kLibraryName = "a standard library";
 const int kVersion = 0;
 #endif
 
-const char* Describe(Outcome outcome)
+const char* Thrown(Outcome outcome)
 {
-    const char* const words[] = {"returns", "throws std::out_of_range",
-                                 "throws std::length_error", "throws something else"};
+    const char* const words[] = {"", "std::out_of_range", "std::length_error",
+                                 "something else"};
     return words[outcome];
+}
+
+// The standard a __cplusplus value stands for.
+const char* Standard(long value)
+{
+    const long values[] = {202100L, 202002L, 201703L, 201402L, 201103L, 0};
+    const char* const names[] = {"C++23", "C++20", "C++17", "C++14", "C++11", "C++98"};
+    int i = 0;
+    while (value < values[i])
+        ++i;
+    return names[i];
 }
 
 // A string as C++ would write it, so that a control character shows.
@@ -110,6 +121,14 @@ std::string Show(const std::string& text)
     return shown + '"';
 }
 
+// What a call did, in the README's words: gives "..." or throws std::x.
+std::string Says(Outcome outcome, const std::string& target)
+{
+    if (outcome == kReturns)
+        return "gives " + Show(target);
+    return std::string("throws ") + Thrown(outcome);
+}
+
 bool Check(const Row& row)
 {
     if (*row.error != '\0') {
@@ -118,8 +137,8 @@ bool Check(const Row& row)
         return false;
     }
     if (row.standard > RULES_CPLUSPLUS) {
-        std::printf("skip: README.md:%d: %s holds from __cplusplus %ld on\n", row.line,
-                    row.text, row.standard);
+        std::printf("skip: README.md:%d: %s holds from %s on\n", row.line, row.text,
+                    Standard(row.standard));
         return true;
     }
     std::string target(kTarget);
@@ -137,17 +156,15 @@ bool Check(const Row& row)
     // Since C++11 a call that throws leaves the string as it was.
     const std::string after = got == kReturns ? row.result() : std::string(kTarget);
     const bool checked = got == kReturns || RULES_CPLUSPLUS >= 201103L;
+    std::string did = Says(got, target);
+    if (got != kReturns && target != kTarget)
+        did += " and leaves " + Show(target);
     if (got != row.outcome || (checked && target != after)) {
-        std::printf("FAIL: README.md:%d: %s %s and leaves %s; the README says it %s",
-                    row.line, row.text, Describe(got), Show(target).c_str(),
-                    Describe(row.outcome));
-        if (row.outcome == kReturns)
-            std::printf(" and leaves %s", Show(row.result()).c_str());
-        std::printf("\n");
+        std::printf("FAIL: README.md:%d: %s %s; the README says it %s\n", row.line,
+                    row.text, did.c_str(), Says(row.outcome, after).c_str());
         return false;
     }
-    std::printf("ok: README.md:%d: %s %s, leaving %s\n", row.line, row.text,
-                Describe(got), Show(target).c_str());
+    std::printf("ok: README.md:%d: %s %s\n", row.line, row.text, did.c_str());
     return true;
 }
 
@@ -165,8 +182,8 @@ bool Names(const Output& output, int version)
 bool Run(const Block& block)
 {
     if (block.standard > RULES_CPLUSPLUS) {
-        std::printf("skip: README.md:%d: the block holds from __cplusplus %ld on\n",
-                    block.line, block.standard);
+        std::printf("skip: README.md:%d: the block holds from %s on\n", block.line,
+                    Standard(block.standard));
         return true;
     }
     std::ostringstream printed;
@@ -218,9 +235,9 @@ int main()
         if (!Run(*block))
             ++failed;
     }
-    std::printf("%d rules and %d blocks of README.md run against %s %d with __cplusplus "
-                "%ld: %d failed\n",
-                rules, blocks, kLibraryName, kVersion, static_cast<long>(RULES_CPLUSPLUS),
-                failed);
+    std::printf("%d rules and %d blocks of README.md run against %s %d as %s "
+                "(__cplusplus %ld): %d failed\n",
+                rules, blocks, kLibraryName, kVersion, Standard(RULES_CPLUSPLUS),
+                static_cast<long>(RULES_CPLUSPLUS), failed);
     return failed == 0 ? 0 : 1;
 }
