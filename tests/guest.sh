@@ -2,11 +2,11 @@
 # slice_append as a guest of another project (tests/guest/), vendored with
 # add_subdirectory and with FetchContent:
 #   bash tests/guest.sh
-# The host configures with no build type, its own `uninstall` target and
-# CPack settings (a clash or a takeover fails it); then the guest's program
-# builds, and the host's tests, and no test of the guest, run. Needs cmake,
-# ninja, a compiler and, for the guest's own tests, GoogleTest; about 30
-# seconds.
+# The host configures with no build type, a folder of its own for programs,
+# its own `uninstall` target and CPack settings (a clash or a takeover fails
+# it); then the guest's program builds into the host's folder in each
+# configuration, and the host's tests, and no test of the guest, run. Needs
+# cmake, ninja and a compiler; about 30 seconds.
 set -euo pipefail
 
 src=$(cd "$(dirname "$0")/.." && pwd)
@@ -17,15 +17,22 @@ fail() {
     exit 1
 }
 
-for vendor in add_subdirectory FetchContent; do
-    echo "guest.sh: $vendor"
+# The vendoring, the generator, and the configurations built (with no
+# build type, the asserts stay on: the host's tests run in the first).
+for case in "add_subdirectory|Ninja|" "FetchContent|Ninja Multi-Config|Debug Release"; do
+    IFS='|' read -r vendor generator configs <<<"$case"
+    echo "guest.sh: $vendor, $generator"
     build=$tmp/$vendor
-    cmake -S "$src/tests/guest" -B "$build" -G Ninja -DSLICE_APPEND_VENDOR=$vendor \
+    cmake -S "$src/tests/guest" -B "$build" -G "$generator" -DSLICE_APPEND_VENDOR="$vendor" \
         "-DSLICE_APPEND_SOURCE=$src" >/dev/null
-    cmake --build "$build" >/dev/null
+    for config in ${configs:-""}; do
+        cmake --build "$build" --config "$config" >/dev/null
+        [ -x "$build/bin/${config:+$config/}slice_append" ] ||
+            fail "the guest's $config program is not in the host's folder: $(find "$build" -name slice_append -type f)"
+    done
     tests=$(ctest --test-dir "$build" -N)
     [ "$(grep -c 'Test *#' <<<"$tests")" = 2 ] || fail "the host's tests are not the only ones: $tests"
-    ctest --test-dir "$build" --output-on-failure >/dev/null || fail "the host's tests fail"
+    ctest --test-dir "$build" -C "${configs%% *}" --output-on-failure >/dev/null || fail "the host's tests fail"
     grep -q "the host's uninstall" <<<"$(cmake --build "$build" --target uninstall)" ||
         fail "uninstall is not the host's"
     for setting in 'CPACK_PACKAGE_NAME "host"' 'CPACK_GENERATOR "TGZ"'; do
