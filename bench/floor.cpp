@@ -1,13 +1,8 @@
-// The benchmark's floor: the least a C++ program that writes the line pays,
-// with no iostream and a single write(2). Built with EXIT_ONLY it writes
-// nothing: the least any program with this link pays.
+// The floor: the line written by one write(2), no iostream. Given an
+// argument, it writes nothing: exit only.
 #include <unistd.h>
 
-int main()
+int main(int argc, char**)
 {
-#ifdef EXIT_ONLY
-    return 0;
-#else
-    return ::write(STDOUT_FILENO, "abcde\n", 6) == 6 ? 0 : 1;
-#endif
+    return argc > 1 || ::write(STDOUT_FILENO, "abcde\n", 6) == 6 ? 0 : 1;
 }

@@ -1,179 +1,128 @@
-// Wall time and peak RSS of a few short programs, measured side by side.
-//
-//   runs ROUNDS PROGRAM [ARG...] [-- PROGRAM [ARG...]]...
-//
-// Each round runs every program once, in an order that rotates from round to
-// round, all pinned to one CPU, with standard output on /dev/null. For each
-// program it prints one line: the median wall time in microseconds, the
-// median peak RSS in KiB, then, for every program j, the median over rounds
-// of this program's time divided by program j's time in the same round. A
-// drift of the machine moves both sides of a pair alike, so the ratios hold
-// steadier than the times.
-//
-// hyperfine, the usual tool, runs all of one command's runs before the next
-// command's, so it cannot pair them; and a shell's fork costs more than these
-// programs take to run.
-//
-// Peak RSS is VmHWM read at the exit of a traced child. The RSS that wait4()
-// reports is no good here: the kernel keeps the forked child's high-water
-// mark across exec, so it counts the parent too. VmHWM moves by a few pages
-// from run to run (where ASLR puts the image decides how many pages each
-// fault maps around it), so it is the median of several runs.
+// slice_append_runs PROGRAM FLOOR: the startup cost of PROGRAM, FLOOR, FLOOR
+// given an argument (it then only exits) and coreutils printf, as a Markdown
+// table. README.md gives the method.
 #include <fcntl.h>
-#include <sched.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/ptrace.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
-extern char** environ;
+using Command = std::vector<const char*>; // argv, null-terminated
 
-namespace {
-
-using Command = std::vector<char*>; // null-terminated argv
-
-[[noreturn]] void Fail(const char* what)
+// The number after the word KEY in the file at PATH.
+static double After(const std::string& path, const std::string& key)
 {
-    std::fprintf(stderr, "runs: %s: %s\n", what, std::strerror(errno));
-    std::exit(1);
+    std::ifstream in(path);
+    for (std::string word; in >> word && word != key;)
+        ;
+    double number = 0;
+    if (!(in >> number))
+        throw std::runtime_error("no number after " + key + " in " + path);
+    return number;
 }
 
-double Median(std::vector<double> v)
+// The median of A, or of the ratios A[r] / B[r]; the counts are odd.
+static double Median(std::vector<double> a, const std::vector<double>& b = {})
 {
-    std::sort(v.begin(), v.end());
-    std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    for (std::size_t r = 0; r < b.size(); ++r)
+        a[r] /= b[r];
+    std::sort(a.begin(), a.end());
+    return a[a.size() / 2];
 }
 
-// Runs the command to its end; returns the wall time in microseconds.
-double TimeOne(const Command& command, const posix_spawn_file_actions_t& actions)
+// Runs the command to an exit that must be 0 and returns its wall time in us
+// or, traced, its VmHWM in KiB as it exits. Not the RSS of wait4(): exec
+// keeps the high-water mark of the forked child, the parent's.
+static double Run(const Command& command, bool traced = false)
 {
-    auto start = std::chrono::steady_clock::now();
-    pid_t pid;
-    if (posix_spawn(&pid, command[0], &actions, nullptr, command.data(), environ) != 0)
-        Fail(command[0]);
-    int status;
-    if (waitpid(pid, &status, 0) != pid)
-        Fail("waitpid");
-    auto end = std::chrono::steady_clock::now();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "runs: %s did not exit 0\n", command[0]);
-        std::exit(1);
-    }
-    return std::chrono::duration<double, std::micro>(end - start).count();
-}
-
-// Runs the command traced, stops it as it exits and reads its VmHWM (KiB);
-// -1 where tracing is not allowed.
-long PeakRss(const Command& command)
-{
-    pid_t pid = fork();
-    if (pid < 0)
-        Fail("fork");
+    auto* const argv = const_cast<char* const*>(command.data());
+    pid_t pid = traced ? fork() : -1;
     if (pid == 0) {
-        int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDOUT_FILENO);
-        if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0)
-            _exit(126);
-        execve(command[0], command.data(), environ); // stops with SIGTRAP
+        ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+        execv(argv[0], argv); // stops at once
         _exit(127);
     }
-    int status;
-    waitpid(pid, &status, 0);
-    if (!WIFSTOPPED(status)) // the child could not be traced
-        return -1;
-    ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACEEXIT);
-    ptrace(PTRACE_CONT, pid, nullptr, nullptr);
-    long kib = -1;
-    while (waitpid(pid, &status, 0) == pid && WIFSTOPPED(status)) {
-        int signal = 0;
-        if (status >> 8 == (SIGTRAP | (PTRACE_EVENT_EXIT << 8))) {
-            std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-            for (std::string line; std::getline(in, line);)
-                if (line.rfind("VmHWM:", 0) == 0)
-                    kib = std::strtol(line.c_str() + 6, nullptr, 10);
-        } else {
-            signal = WSTOPSIG(status); // pass the child's own signals on
-        }
-        ptrace(PTRACE_CONT, pid, nullptr, signal);
+    const auto start = std::chrono::steady_clock::now();
+    if (!traced && posix_spawnp(&pid, argv[0], nullptr, nullptr, argv, environ) != 0)
+        pid = -1; // fails below
+    int status = -1;
+    double kib = -1;
+    for (waitpid(pid, &status, 0); WIFSTOPPED(status); waitpid(pid, &status, 0)) {
+        ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACEEXIT);
+        if (status >> 8 == (SIGTRAP | (PTRACE_EVENT_EXIT << 8)))
+            kib = After("/proc/" + std::to_string(pid) + "/status", "VmHWM:");
+        const int signal = WSTOPSIG(status) == SIGTRAP ? 0 : WSTOPSIG(status);
+        ptrace(PTRACE_CONT, pid, nullptr, signal); // the program's own, passed on
     }
-    return kib;
+    const std::chrono::duration<double, std::micro> time =
+        std::chrono::steady_clock::now() - start;
+    if (status != 0 || (traced && kib < 0))
+        throw std::runtime_error(
+            argv[0] + std::string(status ? " did not run to exit 0" : " was not traced"));
+    return traced ? kib : time.count();
 }
 
-} // namespace
-
 int main(int argc, char** argv)
-{
-    // ROUNDS must be a whole number from 1: strtol reports what atoi hides.
-    int rounds = 0;
-    if (argc > 2) {
-        char* end = nullptr;
-        errno = 0;
-        const long parsed = std::strtol(argv[1], &end, 10);
-        if (errno == 0 && end != argv[1] && *end == '\0' && parsed <= 1000000)
-            rounds = static_cast<int>(parsed);
+try {
+    if (argc != 3)
+        throw std::runtime_error("usage: slice_append_runs PROGRAM FLOOR");
+    const char* names[] = {"slice_append", "floor", "exit only", "printf 'abcde\\n'"};
+    const std::vector<Command> commands{{argv[1], nullptr},
+                                        {argv[2], nullptr},
+                                        {argv[2], "-", nullptr},
+                                        {"/usr/bin/printf", "abcde\\n", nullptr}};
+    std::vector<std::vector<double>> instructions(4), time(4), rss(4); // of each program
+    // The table goes to standard output; what the programs print, to
+    // stdout.txt, checked, then to /dev/null.
+    FILE* const table = fdopen(fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0), "w");
+    std::freopen("stdout.txt", "w", stdout);
+    for (const Command& command : commands)
+        Run(command);
+    std::ifstream out("stdout.txt");
+    if (std::string(std::istreambuf_iterator<char>(out), {}) != "abcde\nabcde\nabcde\n")
+        throw std::runtime_error("the programs printed other than abcde: see stdout.txt");
+    std::freopen("/dev/null", "w", stdout);
+    for (std::size_t i = 0; i < 4; ++i) {
+        Run({"valgrind", "-q", "--tool=callgrind", "--callgrind-out-file=callgrind.out",
+             commands[i][0], commands[i][1], nullptr});
+        instructions[i].push_back(After("callgrind.out", "summary:"));
     }
-    std::vector<Command> commands(1);
-    for (int i = 2; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--") == 0) {
-            commands.back().push_back(nullptr);
-            commands.emplace_back();
-        } else {
-            commands.back().push_back(argv[i]);
+
+    // Rounds that run every program once, in an order that rotates: 51 read
+    // the peak RSS, and warm up; 1,001 time the runs.
+    for (std::size_t round = 0; round < 51 + 1001; ++round)
+        for (std::size_t k = 0; k < 4; ++k) {
+            const std::size_t i = (round + k) % 4;
+            if (round < 51)
+                rss[i].push_back(Run(commands[i], true));
+            else
+                time[i].push_back(Run(commands[i]));
         }
-    }
-    commands.back().push_back(nullptr);
-    if (rounds < 1 || commands.back().size() < 2) {
-        std::fprintf(stderr,
-                     "usage: runs ROUNDS PROGRAM [ARG...] [-- PROGRAM [ARG...]]...\n");
-        return 2;
-    }
 
-    // One CPU for every run, so that no run pays for a migration.
-    cpu_set_t cpu;
-    CPU_ZERO(&cpu);
-    CPU_SET(sched_getcpu(), &cpu);
-    sched_setaffinity(0, sizeof cpu, &cpu);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-
-    const std::size_t n = commands.size();
-    std::vector<std::vector<double>> times(n);
-    for (int round = -rounds / 10; round < rounds; ++round) { // a tenth to warm up
-        std::vector<double> t(n);
-        for (std::size_t k = 0; k < n; ++k) {
-            std::size_t i = (static_cast<std::size_t>(round + rounds) + k) % n;
-            t[i] = TimeOne(commands[i], actions);
-        }
-        if (round >= 0)
-            for (std::size_t i = 0; i < n; ++i)
-                times[i].push_back(t[i]);
+    // Each figure's median, then its ratios to printf's and to the floor's: the
+    // medians of the ratios within a round, as the machine's drift moves both.
+    std::fprintf(
+        table,
+        "| program | instructions | vs printf | vs floor | wall time, us | vs printf "
+        "| vs floor | peak RSS, KiB | vs printf | vs floor |\n"
+        "| --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: |\n");
+    for (std::size_t i = 0; i < 4; ++i) {
+        std::fprintf(table, "| %s |", names[i]);
+        for (const auto* f : {&instructions, &time, &rss})
+            std::fprintf(table, " %.0f | %.2fx | %.2fx |", Median((*f)[i]),
+                         Median((*f)[i], (*f)[3]), Median((*f)[i], (*f)[1]));
+        std::fprintf(table, "\n");
     }
-
-    for (std::size_t i = 0; i < n; ++i) {
-        std::vector<double> rss(51);
-        for (double& kib : rss)
-            kib = static_cast<double>(PeakRss(commands[i]));
-        std::printf("%.1f %.0f", Median(times[i]), Median(rss));
-        for (std::size_t j = 0; j < n; ++j) {
-            std::vector<double> ratio(times[i].size());
-            for (std::size_t r = 0; r < ratio.size(); ++r)
-                ratio[r] = times[i][r] / times[j][r];
-            std::printf(" %.3f", Median(ratio));
-        }
-        std::printf("\n");
-    }
+} catch (const std::exception& e) {
+    std::fprintf(stderr, "slice_append_runs: %s\n", e.what());
+    return 1;
 }
