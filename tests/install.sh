@@ -8,7 +8,7 @@ set -euo pipefail
 
 src=$(cd "$(dirname "$0")/.." && pwd)
 tmp=$(mktemp -d)
-trap 'chattr -R -i "$tmp" 2>/dev/null; chmod -R u+w "$tmp"; rm -rf "$tmp"' EXIT
+trap 'chattr -R -i "$tmp" 2>/dev/null || true; chmod -R u+w "$tmp"; rm -rf "$tmp"' EXIT # chattr fails on a symlink
 fail() {
     echo "install.sh: $*" >&2
     exit 1
