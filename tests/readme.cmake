@@ -194,7 +194,7 @@ foreach(l IN LISTS lines ITEMS "# end")
     continue()
   endif()
   # A rule goes on to a blank line, a heading, a fence or the next item.
-  if(item AND l MATCHES "^(#|```|([-*+]|[0-9]+[.)])( |$)|$)")
+  if(item AND l MATCHES "^(#|```|([-*+]|[0-9]+[.)])( |$)| *\\||$)")
     _readme_rule()
   endif()
   if(l MATCHES "^#+ ") # a heading ends a section
@@ -231,7 +231,7 @@ foreach(l IN LISTS lines ITEMS "# end")
         _readme_block()
       endif()
     endif()
-  elseif(l MATCHES "^([-*+]|[0-9]+[.)])( |$)") # a list item: a rule
+  elseif(l MATCHES "^([-*+]|[0-9]+[.)])( |$)|^ *\\|") # a list item, or a table row: a rule
     set(item "${l}")
     set(item_line ${number})
   elseif(item)
