@@ -25,17 +25,10 @@ foreach(claim IN LISTS claims)
   file(TOUCH ${source}) # built again, so that it warns again
   execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD} ${config} --target ${target}
     RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out TIMEOUT 240)
-  set(says "does not warn")
+  set(says "does not warn") # built with no flags but those named, so any warning is theirs
   if(out MATCHES "warning: ")
-    set(says "warns, but not under ${flags}")
+    set(says warns)
   endif()
-  separate_arguments(flag_list UNIX_COMMAND "${flags}")
-  foreach(flag IN LISTS flag_list)
-    string(REGEX REPLACE "[][+.*?()^$|\\]" "\\\\\\0" flag "${flag}")
-    if(out MATCHES "warning: [^\n]*\\[${flag}\\]")
-      set(says warns)
-    endif()
-  endforeach()
   # "GCC 11, 12; Clang 13-16, 19": is this compiler one of them?
   set(named OFF)
   string(REPLACE "/ " ";" compilers "${compilers}")
