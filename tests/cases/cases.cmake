@@ -85,8 +85,12 @@ endif()
 
 # One test per row of the runner's table, by the names in its source.
 file(READ ${runner_source} source)
-string(REGEX MATCHALL "\n    {\"[A-Za-z]+\\.[A-Za-z0-9]+\"" rows "${source}")
+# Any name a row starts with, so that none is left out unseen.
+string(REGEX MATCHALL "\n    {\"[^\"]+\"" rows "${source}")
 string(REGEX REPLACE "\n    {\"([^\"]+)\"" "\\1" rows "${rows}")
+if(NOT rows)
+  slice_append_no_cases(Tests.NoCases "No row of kCases found in ${runner_source}")
+endif()
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${runner_source})
 foreach(name IN LISTS rows)
   add_test(NAME ${name}
