@@ -97,6 +97,7 @@ macro(_readme_rule)
   endif()
   set(ignore "")
   set(rest "${item}")
+  list(LENGTH claims claims_before)
   while(call AND rest MATCHES "\\((warns|no warning) with `(-W[^`]+)`: ([^)]*)\\)")
     string(REPLACE "${CMAKE_MATCH_0}" "" rest "${rest}")
     list(LENGTH claims n)
@@ -104,12 +105,29 @@ macro(_readme_rule)
     set(claim_${n}_kind "${CMAKE_MATCH_1}")
     set(claim_${n}_flags "${CMAKE_MATCH_2}")
     set(claim_${n}_compilers "${CMAKE_MATCH_3}")
+    # "GCC 11, 12; Clang 13-16, 19", each version spelt out for readme-warnings.cmake.
+    string(REPLACE "; " ";" entries "${CMAKE_MATCH_3}")
+    set(claim_${n}_versions "")
+    foreach(entry IN LISTS entries)
+      set(versions "")
+      if(entry MATCHES "^(GCC|Clang) (.+)$")
+        _readme_versions("${CMAKE_MATCH_2}" versions)
+      endif()
+      if(versions STREQUAL "")
+        set(error "a claim names compilers as \"GCC 11, 12; Clang 13-16, 19\", not \"${entry}\"")
+      endif()
+      string(APPEND claim_${n}_versions "${CMAKE_MATCH_1} ${versions},/ ")
+    endforeach()
     set(claim_${n}_line ${item_line})
     set(claim_${n}_call "${call}")
     if(CMAKE_MATCH_1 STREQUAL "warns")
       string(APPEND ignore "#pragma GCC diagnostic ignored \"${CMAKE_MATCH_2}\"\n")
     endif()
   endwhile()
+  if(error) # a claim that cannot be read: the rule fails, and no claim of it is checked
+    set(call "")
+    list(SUBLIST claims 0 ${claims_before} claims)
+  endif()
   # A warning the row claims stays out of the -Werror builds, around this
   # row alone.
   string(APPEND code "#if defined(__GNUC__)\n#pragma GCC diagnostic push\n${ignore}#endif\n"
@@ -311,7 +329,8 @@ void Call(std::string& target, const std::string& source)
     COMPILE_WARNING_AS_ERROR OFF CXX_CLANG_TIDY "")
   string(REPLACE ";" "/" compilers "${claim_${n}_compilers}") # "GCC 12/ Clang 14"
   string(APPEND claims_list "list(APPEND claims [==[${target}|${source}|${claim_${n}_kind}|\
-${claim_${n}_flags}|${compilers}|README.md:${claim_${n}_line}: ${claim_${n}_call}]==])\n")
+${claim_${n}_flags}|${compilers}|${claim_${n}_versions}|\
+README.md:${claim_${n}_line}: ${claim_${n}_call}]==])\n")
 endforeach()
 
 file(CONFIGURE OUTPUT ${rules_dir}/warnings.cmake @ONLY CONTENT "@claims_list@")
