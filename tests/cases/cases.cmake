@@ -35,7 +35,7 @@ else()
   add_executable(slice_append_cases ${runner_source})
   set_target_properties(slice_append_cases PROPERTIES
     CXX_STANDARD 17 CXX_STANDARD_REQUIRED ON CXX_EXTENSIONS OFF)
-  target_link_libraries(slice_append_cases PRIVATE slice_append_warnings)
+  target_link_libraries(slice_append_cases PRIVATE slice_append_options)
   set(runner $<TARGET_FILE:slice_append_cases>)
 endif()
 
