@@ -4,7 +4,7 @@
 # CMake list, which '[' or ';' in a name would break. sh drops a file that
 # is deleted but still in the index; with no name left, xargs -r runs
 # nothing, where clang-format would read standard input.
-execute_process(COMMAND "${GIT}" ls-files -z -- "*.cpp" "*.h"
+execute_process(COMMAND "${GIT}" ls-files -z -- "*.cpp" "*.cc" "*.cxx" "*.h" "*.hpp" "*.hh"
   COMMAND xargs -0 -r sh -c [[for f; do if [ -e "$f" ]; then printf '%s\0' "$f"; fi; done]] sh
   COMMAND xargs -0 -r "${CLANG_FORMAT}" --dry-run -Werror --verbose --
   RESULTS_VARIABLE results ERROR_VARIABLE log)

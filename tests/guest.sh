@@ -5,13 +5,17 @@
 # The host configures with no build type, a folder of its own for programs,
 # its own `uninstall` target and CPack settings (a clash or a takeover fails
 # it); then the guest's program builds into the host's folder in each
-# configuration, and the host's tests, and no test of the guest, run. Needs
+# configuration, and the host's tests, and no test of the guest, run; every
+# target the guest defines carries its prefix. Needs
 # cmake, ninja and a compiler; about 30 seconds.
 set -euo pipefail
 
 src=$(cd "$(dirname "$0")/.." && pwd)
 tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+# Signals end the script through its EXIT trap, which ignores them while it cleans up.
+trap 'trap "" INT TERM HUP; rm -rf "$tmp"' EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM HUP
 fail() {
     echo "guest.sh: $*" >&2
     exit 1
@@ -51,10 +55,11 @@ cmake -S "$src/tests/guest" -B "$build" -G Ninja "-DSLICE_APPEND_SOURCE=$src" \
 cmake --build "$build" >/dev/null
 cmake --install "$build" --prefix "$build/prefix" >/dev/null
 [ "$("$build/prefix/bin/slice_append")" = abcde ] || fail "the host's install of the guest"
-# Asked, it adds its tests to the host's, and they pass there.
+# Asked, it adds its tests to the host's, and they pass there, under a host
+# that builds no position-independent code.
 build=$tmp/developer-mode
 cmake -S "$src/tests/guest" -B "$build" -G Ninja "-DSLICE_APPEND_SOURCE=$src" \
-    -DSLICE_APPEND_DEVELOPER_MODE=ON >/dev/null
+    -DSLICE_APPEND_DEVELOPER_MODE=ON -DCMAKE_POSITION_INDEPENDENT_CODE=OFF >/dev/null
 cmake --build "$build" >/dev/null
 [ "$(ctest --test-dir "$build" -N | grep -c 'Test *#')" -gt 2 ] || fail "no test of the guest's"
 ctest --test-dir "$build" --output-on-failure -j4 >/dev/null || fail "the guest's tests fail"

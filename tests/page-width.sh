@@ -7,7 +7,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 md=${1:-$here/../README.md}
 name=${1:-README.md}
 tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+# Signals end the script through its EXIT trap, which ignores them while it cleans up.
+trap 'trap "" INT TERM HUP; rm -rf "$tmp"' EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM HUP
 cmark-gfm --sourcepos --unsafe -e table -e strikethrough -e autolink -e tagfilter \
     -e tasklist -e footnotes "$md" >"$tmp/body.html"
 sed "/<!-- body -->/r $tmp/body.html" "$here/page-width.html" >"$tmp/page.html"
