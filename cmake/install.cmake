@@ -11,9 +11,8 @@ install(TARGETS slice_append)
 if(WIN32)
   install(FILES LICENSE README.md DESTINATION .)
 else()
-  # The man page, and the .deb's changelog, go in compressed where gzip is
-  # (-n: no name or time stamp in it); the .deb has the licence as Debian's
-  # copyright file.
+  # The man page and the .deb's changelog go in gzipped (-n: no name or time
+  # stamp); the .deb has the licence as Debian's copyright file.
   set(docs ${PROJECT_BINARY_DIR}/docs)
   set(slice_append_man_page ${docs}/slice_append.1) # for Man.NoWarnings
   configure_file(man/slice_append.1.in ${slice_append_man_page} @ONLY)
@@ -66,13 +65,9 @@ set(CPACK_PACKAGE_NAME ${package})
 set(CPACK_PACKAGE_VENDOR "The slice_append authors")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "worked example of std::string::append(str, pos, n)")
 string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION # lines of at most 80 characters, as Debian's
-  "slice_append builds the string \"ab\", appends the three characters of"
-  "\"abcdef\" that start at position 2 with std::string::append(str, pos, n),"
-  "and prints the result, \"abcde\", as one line."
-  "."
-  "Its source is a worked example of that call, meant to be read and copied."
-  "Its README, installed beside the licence, gives the rules of the call and"
-  "its traps, and its tests check each rule against the standard library.")
+  "slice_append prints \"abcde\": \"ab\" and the three characters of \"abcdef\""
+  "from position 2, appended with std::string::append(str, pos, n). Its README"
+  "gives the rules of that call and its traps.")
 set(CPACK_VERBATIM_VARIABLES ON)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)
@@ -80,9 +75,8 @@ if(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON) # the zip's files in one folder
 endif()
-# One package with the program's files and Debian's, installed by component
-# (which leaves install_manifest.txt alone); the .deb's Depends from
-# dpkg-shlibdeps.
+# One package of the program's files and Debian's, installed by component,
+# which leaves install_manifest.txt alone; the .deb's Depends from dpkg-shlibdeps.
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
@@ -90,12 +84,6 @@ set(CPACK_COMPONENTS_ALL Unspecified debian)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-if(CMAKE_CROSSCOMPILING AND CMAKE_LIBRARY_ARCHITECTURE)
-  # Named for the target's CPU: dpkg-architecture names its Debian architecture.
-  execute_process(COMMAND dpkg-architecture -t ${CMAKE_LIBRARY_ARCHITECTURE} -qDEB_HOST_ARCH
-    OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_ARCHITECTURE OUTPUT_STRIP_TRAILING_WHITESPACE
-    ERROR_QUIET)
-endif()
 # Before packing: no .deb of a cross build, whose libraries dpkg-shlibdeps
 # cannot read; the .comment section (compiler versions) goes, as Debian's
 # own tools drop it; every folder gets 0755, whatever the umask.

@@ -1,8 +1,7 @@
-# slice_append_options, the one target every program of the project links:
-# its warnings, libc++ if asked, build paths kept out of the binary, and the
-# hardening of Debian's dpkg-buildflags where the compiler has it. The link
-# is the toolchain's own, as a learner's build would be, with full RELRO on
-# ELF; MinGW links its runtime statically, so the .exe needs only system DLLs.
+# slice_append_options, which every program of the project links: warnings,
+# libc++ if asked, build paths kept out of the binary, and Debian's hardening
+# where the compiler has it. The link is the toolchain's own, with full RELRO
+# on ELF; MinGW's runtime goes in statically, so the .exe needs only system DLLs.
 include(CheckCXXCompilerFlag)
 add_library(slice_append_options INTERFACE)
 if(MSVC)
@@ -20,9 +19,8 @@ if(MINGW)
 elseif(CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF")
   target_link_options(slice_append_options INTERFACE LINKER:-z,relro,-z,now)
 endif()
-# "." for the source and build folders in debug information: two folders
-# build one binary. A canary in each function with an array or an
-# address-taken local, and probes so that no frame jumps the guard page.
+# "." for the source and build folders, so two folders build one binary; a canary
+# where a frame has an array, and probes so that no frame jumps the guard page.
 foreach(flag IN ITEMS -ffile-prefix-map=a=b -fstack-protector-strong -fstack-clash-protection)
   string(MAKE_C_IDENTIFIER "SLICE_APPEND_HAVE${flag}" have)
   check_cxx_compiler_flag(${flag} ${have})
@@ -34,9 +32,8 @@ foreach(flag IN ITEMS -ffile-prefix-map=a=b -fstack-protector-strong -fstack-cla
     target_link_options(slice_append_options INTERFACE ${flag})
   endif()
 endforeach()
-# glibc's checked string calls need optimisation, so not in Debug. Where the
-# flags or the compiler (Ubuntu's gcc) define _FORTIFY_SOURCE already, a
-# second definition warns, and this check fails.
+# glibc's checked calls need optimisation, so not in Debug; where the flags or the
+# compiler (Ubuntu's) define _FORTIFY_SOURCE already, a second one warns: no.
 set(CMAKE_REQUIRED_FLAGS "-O2 -Werror")
 check_cxx_compiler_flag(-D_FORTIFY_SOURCE=2 SLICE_APPEND_HAVE_FORTIFY)
 unset(CMAKE_REQUIRED_FLAGS)

@@ -1,5 +1,6 @@
 #!/bin/sh
-# Checks that a Markdown file's tables (README.md by default) fit a phone as GitHub shows them:
+# Checks that a Markdown file's tables and code blocks (README.md by default) fit a phone and a
+# desktop as GitHub shows them:
 # cmark-gfm renders it; headless Chromium (or $CHROMIUM) lays it out with page-width.html's
 # styles, 400 and 1000 px wide, in this machine's fonts (fontconfig's stand-ins for GitHub's).
 set -eu
@@ -30,3 +31,4 @@ awk -v f="$name" 'sub(/^@@/, "") { gsub(/&lt;/, "<"); gsub(/&gt;/, ">"); gsub(/&
     print f ":" $0; pages += /^ page /; bad += /^[0-9]*:? FAIL: / }
     END { if (pages != 2) print f ": a page wrote no result"; exit bad || pages != 2 }' \
     "$tmp/400" "$tmp/1000"
+echo "page-width: every table and code block of $name fits"

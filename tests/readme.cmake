@@ -62,23 +62,55 @@ function(_readme_standard text out)
   set(${out} ${value} PARENT_SCOPE)
 endfunction()
 
+# The library and versions of "libstdc++ 11, 12" at the start of `rest`,
+# taken off it: `lib` (kLibstdcxx, kLibcxx, or "" if none) and `versions`.
+macro(_readme_library)
+  set(lib "")
+  set(versions "")
+  if(rest MATCHES "^(libstdc|libc)\\+\\+( [0-9]+(-[0-9]+)?(, [0-9]+(-[0-9]+)?)*)?")
+    string(LENGTH "${CMAKE_MATCH_0}" length)
+    string(SUBSTRING "${rest}" ${length} -1 rest)
+    set(lib kLibcxx)
+    if(CMAKE_MATCH_1 STREQUAL "libstdc")
+      set(lib kLibstdcxx)
+    endif()
+    string(STRIP "${CMAKE_MATCH_2}" versions)
+    _readme_versions("${versions}" versions)
+  endif()
+endmacro()
+
 # The rule `item`, from README line `item_line`: its functions go into
-# `code`, its row into `rows`, its warning claims into claim_N_*.
+# `code`, its row into `rows`, its warning claims into claim_N_*. A rule is
+# "- `CALL` gives `RESULT`" or "throws `std::out_of_range`", or results per
+# library: "gives `A` on libstdc++ 11, 12; gives `B` on libc++ 13-16, 19".
 macro(_readme_rule)
   set(call "")
   set(error "")
-  set(outcome kReturns)
-  set(result "")
-  if(NOT item MATCHES "^- `([^`]+)`( \\(C\\+\\+[0-9]+\\))? (gives `([^`]+)`|throws `std::([a-z_]+)`)")
+  set(standard 0)
+  set(expects "")
+  set(count 0)
+  string(REGEX REPLACE "^ +" "" item "${item}")
+  if(NOT item MATCHES "^- `([^`]+)`( \\(C\\+\\+[0-9]+\\))? ((gives|throws) .*)$")
     set(error "a rule starts \"- `CALL` gives `RESULT`\" or \"- `CALL` throws `std::out_of_range`\"")
   else()
     set(call "${CMAKE_MATCH_1}")
-    set(result "${CMAKE_MATCH_4}")
-    set(thrown "${CMAKE_MATCH_5}")
+    set(rest "${CMAKE_MATCH_3}")
     _readme_standard("${CMAKE_MATCH_2}" standard)
     if(CMAKE_MATCH_2 AND standard EQUAL 0)
       set(error "the check knows (C++11), (C++14), (C++17), (C++20) and (C++23)")
     endif()
+    string(REGEX REPLACE "\"([^\"\\\\]|\\\\.)*\"|'([^'\\\\]|\\\\.)*'" "" bare "${call}")
+    if(bare MATCHES "[;{}]")
+      set(error "a call is one expression, with no ${CMAKE_MATCH_0} outside a literal")
+    endif()
+  endif()
+  # Each result, and the libraries it is on: one expectation each.
+  while(NOT error AND rest MATCHES "^(gives `([^`]+)`|throws `std::([a-z_]+)`)")
+    set(result "${CMAKE_MATCH_2}")
+    set(thrown "${CMAKE_MATCH_3}")
+    string(LENGTH "${CMAKE_MATCH_0}" length)
+    string(SUBSTRING "${rest}" ${length} -1 rest)
+    set(outcome kReturns)
     if(thrown STREQUAL "out_of_range")
       set(outcome kOutOfRange)
     elseif(thrown STREQUAL "length_error")
@@ -86,16 +118,55 @@ macro(_readme_rule)
     elseif(thrown)
       set(error "the check knows std::out_of_range and std::length_error")
     endif()
-    string(REGEX REPLACE "\"([^\"\\\\]|\\\\.)*\"|'([^'\\\\]|\\\\.)*'" "" bare "${call}")
-    if(bare MATCHES "[;{}]")
-      set(error "a call is one expression, with no ${CMAKE_MATCH_0} outside a literal")
+    set(libs kNone)
+    set(lib_versions "")
+    if(rest MATCHES "^ on (libstdc|libc)\\+\\+")
+      string(SUBSTRING "${rest}" 4 -1 rest)
+      set(libs "")
+      set(lib "")
+      while(lib STREQUAL "" OR rest MATCHES "^ and ")
+        if(NOT lib STREQUAL "")
+          string(SUBSTRING "${rest}" 5 -1 rest)
+        endif()
+        _readme_library()
+        if(lib STREQUAL "")
+          set(error "after `on` and `and`, a library: libstdc++ or libc++, and its versions")
+          break()
+        endif()
+        list(APPEND libs ${lib})
+        list(APPEND lib_versions "${versions}")
+      endwhile()
     endif()
+    set(function Result${item_line}_${count})
+    string(APPEND code "std::string ${function}()\n{\n")
+    if(result)
+      string(APPEND code "#if RULES_CPLUSPLUS >= ${standard}L\n#line ${item_line} \"README.md\"\n"
+        "    return std::string(${result});\n#endif\n")
+    endif()
+    string(APPEND code "    return std::string();\n}\n")
+    foreach(lib IN LISTS libs)
+      list(POP_FRONT lib_versions versions)
+      string(APPEND expects "{${lib}, \"${versions}\", ${outcome}, &${function}}, ")
+      math(EXPR count "${count} + 1")
+    endforeach()
+    if(NOT rest MATCHES "^; (gives|throws) ")
+      break()
+    endif()
+    string(SUBSTRING "${rest}" 2 -1 rest)
+  endwhile()
+  if(NOT error AND count EQUAL 0)
+    set(error "a rule starts \"- `CALL` gives `RESULT`\" or \"- `CALL` throws `std::out_of_range`\"")
+  elseif(NOT error AND count GREATER 1 AND expects MATCHES "kNone")
+    set(error "a rule with results per library names the libraries of each result")
+  elseif(NOT error AND count GREATER 4)
+    set(error "the check knows at most 4 results a rule")
   endif()
   if(error)
     set(call "")
     set(standard 0)
+    set(count 0)
+    set(expects "")
   endif()
-  set(ignore "")
   set(rest "${item}")
   list(LENGTH claims claims_before)
   while(call AND rest MATCHES "\\((warns|no warning) with `(-W[^`]+)`: ([^)]*)\\)")
@@ -104,10 +175,11 @@ macro(_readme_rule)
     list(APPEND claims ${n})
     set(claim_${n}_kind "${CMAKE_MATCH_1}")
     set(claim_${n}_flags "${CMAKE_MATCH_2}")
-    set(claim_${n}_compilers "${CMAKE_MATCH_3}")
-    # "GCC 11, 12; Clang 13-16, 19", each version spelt out for readme-warnings.cmake.
+    set(claim_${n}_words "${CMAKE_MATCH_3}")
+    # "GCC 11, 12; Clang 13-16, 19", each version spelt out.
     string(REPLACE "; " ";" entries "${CMAKE_MATCH_3}")
-    set(claim_${n}_versions "")
+    set(claim_${n}_GCC "")
+    set(claim_${n}_Clang "")
     foreach(entry IN LISTS entries)
       set(versions "")
       if(entry MATCHES "^(GCC|Clang) (.+)$")
@@ -116,35 +188,24 @@ macro(_readme_rule)
       if(versions STREQUAL "")
         set(error "a claim names compilers as \"GCC 11, 12; Clang 13-16, 19\", not \"${entry}\"")
       endif()
-      string(APPEND claim_${n}_versions "${CMAKE_MATCH_1} ${versions},/ ")
+      set(claim_${n}_${CMAKE_MATCH_1} "${versions}")
     endforeach()
     set(claim_${n}_line ${item_line})
     set(claim_${n}_call "${call}")
-    if(claim_${n}_kind STREQUAL "warns")
-      string(APPEND ignore "#pragma GCC diagnostic ignored \"${claim_${n}_flags}\"\n")
-    endif()
   endwhile()
   if(error) # a claim that cannot be read: the rule fails, and no claim of it is checked
     set(call "")
+    set(count 0)
+    set(expects "")
     list(SUBLIST claims 0 ${claims_before} claims)
   endif()
-  # A warning the row claims stays out of the -Werror builds, around this
-  # row alone.
-  string(APPEND code "#if defined(__GNUC__)\n#pragma GCC diagnostic push\n${ignore}#endif\n"
-    "void Call${item_line}(std::string& target, const std::string& source)\n{\n"
+  string(APPEND code "void Call${item_line}(std::string& target, const std::string& source)\n{\n"
     "    (void)target;\n    (void)source;\n#if RULES_CPLUSPLUS >= ${standard}L\n"
-    "#line ${item_line} \"README.md\"\n    ${call};\n#endif\n}\n"
-    "#if defined(__GNUC__)\n#pragma GCC diagnostic pop\n#endif\n"
-    "std::string Result${item_line}()\n{\n")
-  if(result)
-    string(APPEND code "#if RULES_CPLUSPLUS >= ${standard}L\n#line ${item_line} \"README.md\"\n"
-      "    return std::string(${result});\n#endif\n")
-  endif()
-  string(APPEND code "    return std::string();\n}\n")
+    "#line ${item_line} \"README.md\"\n    ${call};\n#endif\n}\n")
   _readme_quote(call)
   _readme_quote(error)
   string(APPEND rows "    {${item_line}, \"${call}\", ${standard}L, &Call${item_line}, "
-    "&Result${item_line}, ${outcome}, \"${error}\"},\n")
+    "${count}, {${expects}}, \"${error}\"},\n")
   set(item "")
 endmacro()
 
@@ -215,10 +276,10 @@ foreach(l IN LISTS lines ITEMS "# end")
     continue()
   endif()
   # A rule goes on to a blank line, a heading, a fence or the next item.
-  if(item AND l MATCHES "^(#|```|([-*+]|[0-9]+[.)])( |$)| *\\||$)")
+  if(item AND l MATCHES "^(#|```|(   |  | )?([-*+]|[0-9]+[.)])( |$)| *\\||$)")
     _readme_rule()
   endif()
-  if(l MATCHES "^#+ ") # a heading ends a section
+  if(l MATCHES "^##? ") # a heading of level 1 or 2 ends a section; a deeper one does not
     if(DEFINED block_line)
       _readme_block()
     endif()
@@ -227,7 +288,7 @@ foreach(l IN LISTS lines ITEMS "# end")
       set(section "${l}")
       math(EXPR sections "${sections} + 1")
     endif()
-  elseif(section STREQUAL "")
+  elseif(section STREQUAL "" OR l MATCHES "^#+ ")
   elseif(l MATCHES "^```(cpp)?$")
     set(fence output)
     set(fenced "")
@@ -252,7 +313,7 @@ foreach(l IN LISTS lines ITEMS "# end")
         _readme_block()
       endif()
     endif()
-  elseif(l MATCHES "^([-*+]|[0-9]+[.)])( |$)|^ *\\|") # a list item, or a table row: a rule
+  elseif(l MATCHES "^(   |  | )?([-*+]|[0-9]+[.)])( |$)|^ *\\|") # a list item, or a table row: a rule
     set(item "${l}")
     set(item_line ${number})
   elseif(item)
@@ -272,7 +333,7 @@ foreach(l IN LISTS lines ITEMS "# end")
     set(last "${paragraph}")
   endif()
 endforeach()
-set(missing "    {0, \"README.md\", 0, 0, 0, kReturns, \"no ")
+set(missing "    {0, \"README.md\", 0, 0, 0, {}, \"no ")
 if(NOT sections EQUAL 2)
   string(APPEND rows "${missing}sections on the rules and on which call to use\"},\n")
 endif()
@@ -283,15 +344,61 @@ foreach(name IN ITEMS target source) # as the rules section's first paragraph ha
   endif()
   set(${name} "${CMAKE_MATCH_1}")
 endforeach()
+# Each warning claim: its call alone in a file named for the call and the
+# flags, so that a build of it stays good while they stay the same.
+set(claims_code "")
+foreach(n IN LISTS claims)
+  string(SHA1 id "${claim_${n}_call}|${claim_${n}_flags}")
+  string(SUBSTRING ${id} 0 12 id)
+  list(APPEND claim_ids ${id})
+  set(claim_${id}_flags "${claim_${n}_flags}")
+  file(CONFIGURE OUTPUT ${rules_dir}/claims/${id}.cpp @ONLY CONTENT "// ${claim_${n}_flags}
+#include <string>
+#if __cplusplus >= 201703L
+#include <string_view>
+#endif
+void Call(std::string& target, const std::string& source);
+void Call(std::string& target, const std::string& source)
+{
+    (void)target;
+    (void)source;
+    ${claim_${n}_call};
+}
+")
+  set(warns false)
+  if(claim_${n}_kind STREQUAL "warns")
+    set(warns true)
+  endif()
+  foreach(var IN ITEMS call flags words)
+    set(${var} "${claim_${n}_${var}}")
+    _readme_quote(${var})
+  endforeach()
+  string(APPEND claims_code "    {\"${id}\", ${claim_${n}_line}, \"${call}\", ${warns}, "
+    "\"${flags}\", \"${claim_${n}_GCC}\", \"${claim_${n}_Clang}\", \"${words}\"},\n")
+endforeach()
+
 file(CONFIGURE OUTPUT ${rules_dir}/readme_rules.inc @ONLY CONTENT
   "// Written by the configure step from README.md: edit that.
 const char kTarget[] = \"@target@\";
 const char kSource[] = \"@source@\";
-@code@const Row kRows[] = {
-@rows@    {0, 0, 0, 0, 0, kReturns, 0}
+// The README's calls may warn, as some of its rules say they do.
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored \"-Wconversion\"
+#pragma GCC diagnostic ignored \"-Wsign-conversion\"
+#pragma GCC diagnostic ignored \"-Wshadow\"
+#endif
+@code@#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+const Row kRows[] = {
+@rows@    {0, 0, 0, 0, 0, {}, 0}
 };
 const Block kBlocks[] = {
 @blocks@    {0, 0, 0, {{kNone, 0, 0}}}
+};
+const Claim kClaims[] = {
+@claims_code@    {0, 0, 0, false, 0, 0, 0, 0}
 };
 ")
 
@@ -301,68 +408,112 @@ foreach(std IN ITEMS 11 14 17 20 23)
     set(newest ${std})
   endif()
 endforeach()
-# Each warning claim: its call alone, built with the flags it names by
-# Readme.Warnings (readme-warnings.cmake), which reads them from
-# warnings.cmake at test time, after Readme.Build has read the README again.
-string(REGEX MATCH "^[0-9]+" major "${CMAKE_CXX_COMPILER_VERSION}")
-set(claims_list "set(compiler ${CMAKE_CXX_COMPILER_ID})\nset(major ${major})\nset(claims)\n")
-foreach(n IN LISTS claims)
-  set(target slice_append_readme_warns_${n})
-  set(source ${rules_dir}/warns-${n}.cpp)
-  file(CONFIGURE OUTPUT ${source} @ONLY CONTENT "#include <string>
-#if __cplusplus >= 201703L
-#include <string_view>
-#endif
-void Call(std::string& target, const std::string& source);
-void Call(std::string& target, const std::string& source)
-{
-    (void)target;
-    (void)source;
-#line ${claim_${n}_line} \"README.md\"
-    ${claim_${n}_call};
-}
-")
-  add_library(${target} OBJECT EXCLUDE_FROM_ALL ${source})
-  separate_arguments(flags UNIX_COMMAND "${claim_${n}_flags}")
-  target_compile_options(${target} PRIVATE ${flags} $<$<BOOL:${SLICE_APPEND_LIBCXX}>:-stdlib=libc++>)
-  set_target_properties(${target} PROPERTIES CXX_STANDARD ${newest} CXX_EXTENSIONS OFF
-    COMPILE_WARNING_AS_ERROR OFF CXX_CLANG_TIDY "")
-  string(REPLACE ";" "/" compilers "${claim_${n}_compilers}") # "GCC 12/ Clang 14"
-  string(APPEND claims_list "list(APPEND claims [==[${target}|${source}|${claim_${n}_kind}|\
-${claim_${n}_flags}|${compilers}|${claim_${n}_versions}|\
-README.md:${claim_${n}_line}: ${claim_${n}_call}]==])\n")
+include(${CMAKE_CURRENT_LIST_DIR}/readme-libraries.cmake)
+message(STATUS "slice_append: the README's check runs on ${readme_found}")
+if(readme_skipped)
+  message(STATUS "slice_append: and skips ${readme_skipped}")
+endif()
+file(WRITE ${rules_dir}/libraries.txt "") # for CI: the libraries found, one a line
+foreach(lib IN LISTS readme_libraries)
+  file(APPEND ${rules_dir}/libraries.txt "${readme_${lib}_label}\n")
 endforeach()
 
-file(CONFIGURE OUTPUT ${rules_dir}/warnings.cmake @ONLY CONTENT "@claims_list@")
-
-# The rules as programs built like the program itself, so that they check
-# this build's standard library: under the newest standard the compiler
-# has, and under C++98.
-add_executable(slice_append_readme_rules readme-rules.cpp)
-add_executable(slice_append_readme_rules_cxx98 readme-rules.cpp)
-set_target_properties(slice_append_readme_rules PROPERTIES CXX_STANDARD ${newest})
-set_target_properties(slice_append_readme_rules_cxx98 PROPERTIES CXX_STANDARD 98)
-foreach(target IN ITEMS slice_append_readme_rules slice_append_readme_rules_cxx98)
+# The rules as programs against this build's own library, built as the
+# program is: under the newest standard the compiler has, and under C++98;
+# at -O0 and with no warnings, which are the claims' business.
+set(quiet "")
+if(NOT MSVC)
+  set(quiet -O0 -w)
+endif()
+foreach(std IN ITEMS ${newest} 98)
+  set(target slice_append_readme_rules_cxx${std})
+  add_executable(${target} readme-rules.cpp)
   target_include_directories(${target} PRIVATE ${rules_dir})
   target_link_libraries(${target} PRIVATE slice_append_options)
-  set_target_properties(${target} PROPERTIES CXX_STANDARD_REQUIRED ON CXX_EXTENSIONS OFF)
+  target_compile_options(${target} PRIVATE ${quiet})
+  set_target_properties(${target} PROPERTIES CXX_STANDARD ${std} CXX_STANDARD_REQUIRED ON
+    CXX_EXTENSIONS OFF COMPILE_WARNING_AS_ERROR OFF)
+  if(std EQUAL 98) # clang-tidy reads the file once
+    set_target_properties(${target} PROPERTIES CXX_CLANG_TIDY "")
+  else()
+    target_compile_definitions(${target} PRIVATE RULES_REPORT)
+  endif()
+endforeach()
+# What Readme.Check runs (readme-check.cmake reads it): each run's command,
+# then the report's, and the claims' records.
+set(data "")
+foreach(std IN ITEMS ${newest} 98)
+  string(APPEND data "list(APPEND runs ${std})\nset(run_${std} [==[${CMAKE_CROSSCOMPILING_EMULATOR};\
+$<TARGET_FILE:slice_append_readme_rules_cxx${std}>]==])\n")
+endforeach()
+set(outputs "")
+
+# Against every other library found: the same, built by its own compiler.
+set(source ${CMAKE_CURRENT_LIST_DIR}/readme-rules.cpp)
+foreach(lib IN LISTS readme_libraries)
+  set(stds ${readme_${lib}_std})
+  if(readme_${lib}_cxx98)
+    list(APPEND stds -std=c++98)
+  endif()
+  foreach(std IN LISTS stds)
+    if(readme_${lib}_cxx STREQUAL CMAKE_CXX_COMPILER AND readme_${lib}_flags STREQUAL own_flags)
+      break() # the build's own
+    endif()
+    string(SHA1 name "${readme_${lib}_cxx} ${readme_${lib}_flags} ${std}")
+    set(program ${rules_dir}/rules-${name})
+    add_custom_command(OUTPUT ${program}
+      COMMAND ${readme_${lib}_cxx} ${readme_${lib}_flags} ${std} -O0 -w -I${rules_dir}
+        -o ${program} ${source} ${readme_${lib}_link}
+      DEPENDS ${source} ${rules_dir}/readme_rules.inc ${readme_${lib}_cxx} VERBATIM)
+    list(APPEND outputs ${program})
+    string(APPEND data "list(APPEND runs ${name})\nset(run_${name} [==[${program}]==])\n")
+  endforeach()
 endforeach()
 
+# Each claim built alone by every compiler found, with the flags it names
+# and those that select the compiler's library; readme-claim.cmake writes
+# what the compiler says as a record.
+list(REMOVE_DUPLICATES claim_ids) # two claims on one call and flags: one build
+foreach(id IN LISTS claim_ids)
+  separate_arguments(flags UNIX_COMMAND "${claim_${id}_flags}")
+  foreach(comp IN LISTS readme_compilers)
+    set(out ${rules_dir}/claims/${id}-${comp}.txt)
+    set(args ${readme_${comp}_flags} ${readme_${comp}_std} ${flags})
+    string(REPLACE ";" "|" args "${args}")
+    add_custom_command(OUTPUT ${out}
+      COMMAND ${CMAKE_COMMAND} "-DCXX=${readme_${comp}_cxx}" "-DARGS=${args}"
+        -DSOURCE=${rules_dir}/claims/${id}.cpp -DOUT=${out} -DID=${id}
+        "-DCOMPILER=${readme_${comp}_label}" -P ${CMAKE_CURRENT_LIST_DIR}/readme-claim.cmake
+      DEPENDS ${rules_dir}/claims/${id}.cpp ${readme_${comp}_cxx}
+        ${CMAKE_CURRENT_LIST_DIR}/readme-claim.cmake VERBATIM)
+    list(APPEND outputs ${out})
+    string(APPEND data "list(APPEND claims [==[${out}]==])\n")
+  endforeach()
+endforeach()
+add_custom_target(slice_append_readme DEPENDS ${outputs})
+add_dependencies(slice_append_readme slice_append_readme_rules_cxx${newest}
+  slice_append_readme_rules_cxx98)
+
 # `ctest -R Readme` is the quick check of an edited README: Readme.Build
-# builds what the README feeds (and so reconfigures), then the rules run.
-add_test(NAME Readme.Warnings COMMAND ${CMAKE_COMMAND} -DBUILD=${CMAKE_BINARY_DIR}
-  -DCONFIG=$<CONFIG> -DCLAIMS=${rules_dir}/warnings.cmake -P ${CMAKE_CURRENT_LIST_DIR}/readme-warnings.cmake)
-set_tests_properties(Readme.Warnings PROPERTIES FIXTURES_REQUIRED readme RESOURCE_LOCK build
-  TIMEOUT 600)
+# builds what the README feeds (and so reconfigures), at once on every core;
+# Readme.Check runs it, merges what every library and compiler did, and
+# prints each failure and a summary; Readme.Results prints every line.
+cmake_host_system_information(RESULT cores QUERY NUMBER_OF_LOGICAL_CORES)
+if(DEFINED ENV{CMAKE_BUILD_PARALLEL_LEVEL})
+  set(cores $ENV{CMAKE_BUILD_PARALLEL_LEVEL})
+endif()
 add_test(NAME Readme.Build COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR}
-  --config $<CONFIG> --target slice_append_readme_rules slice_append_readme_rules_cxx98)
+  --config $<CONFIG> --target slice_append_readme --parallel ${cores})
 set_tests_properties(Readme.Build PROPERTIES FIXTURES_SETUP readme RESOURCE_LOCK build TIMEOUT 600)
 if(NOT CMAKE_CROSSCOMPILING OR CMAKE_CROSSCOMPILING_EMULATOR)
-  add_test(NAME Readme.Rules COMMAND slice_append_readme_rules)
-  add_test(NAME Readme.RulesCxx98 COMMAND slice_append_readme_rules_cxx98)
-  set_tests_properties(Readme.Rules Readme.RulesCxx98 PROPERTIES TIMEOUT 120
-    ${slice_append_launch_properties})
-  set_property(TEST Readme.Rules Readme.RulesCxx98 APPEND PROPERTY FIXTURES_REQUIRED readme)
+  file(GENERATE OUTPUT ${rules_dir}/check-$<CONFIG>.cmake CONTENT "${data}")
+  add_test(NAME Readme.Check COMMAND ${CMAKE_COMMAND} -DDATA=${rules_dir}/check-$<CONFIG>.cmake
+    -DOUT=${rules_dir} -P ${CMAKE_CURRENT_LIST_DIR}/readme-check.cmake)
+  set_tests_properties(Readme.Check PROPERTIES TIMEOUT 300 ${slice_append_launch_properties}
+    PASS_REGULAR_EXPRESSION "README.md: [0-9]+ rules, [0-9]+ blocks and [0-9]+ warning claims hold")
+  set_property(TEST Readme.Check APPEND PROPERTY FIXTURES_REQUIRED readme)
+  add_test(NAME Readme.Results COMMAND ${CMAKE_COMMAND} -E cat ${rules_dir}/results.txt)
+  set_tests_properties(Readme.Results PROPERTIES DEPENDS Readme.Check)
 endif()
 
 # The C++ the README shows first is src/main.cpp's, line for line.

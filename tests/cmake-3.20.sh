@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# The README's test command with CMake 3.20.0, the oldest the project claims, from
+# shared/tools beside the project (CI_SHARED_TOOLS, which .ci/run sets); exit 77 (skipped)
+# where it is not there.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+# shellcheck source=tests/readme-commands.bash
+source tests/readme-commands.bash
+tarball=${CI_SHARED_TOOLS:-../shared/tools}/cmake-3.20.0-linux-x86_64.tar.xz
+[ -e "$tarball" ] || { echo "skipped: no shared/tools/cmake-3.20.0-linux-x86_64.tar.xz beside the project"; exit 77; }
+tmp=$(mktemp -d)
+trap 'trap "" INT TERM HUP; rm -rf "$tmp"' EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM HUP
+git clone -q --shared . "$tmp/clone"
+tar -C "$tmp" -xJf "$tarball"
+cd "$tmp/clone"
+PATH=$tmp/cmake-3.20.0/bin:$PATH
+[ "$(cmake --version | head -n 1)" = "cmake version 3.20.0" ] || { echo "not CMake 3.20.0" >&2; exit 1; }
+eval "$test_command"
+echo "the README's test command passes with CMake 3.20.0"

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# What the build of a workflow preset ends with, after cmake --workflow --preset PRESET:
+#   bash tests/workflow.sh PRESET
+# lintian on the default .deb; the Windows zip's program under Wine; and where the build's
+# cache names its library (libc++ with SLICE_APPEND_LIBCXX, else a g++'s own libstdc++, of
+# the compiler's major version), that the README's rules ran against it and no other.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+# shellcheck source=tests/lintian.bash
+source tests/lintian.bash
+preset=$1
+dir=build-$preset # the base preset's binaryDir
+done=()
+cache=$dir/CMakeCache.txt
+cxx=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$cache")
+library=""
+if grep -q '^CMAKE_TOOLCHAIN_FILE' "$cache"; then
+    :
+elif grep -q '^SLICE_APPEND_LIBCXX:BOOL=ON$' "$cache"; then
+    library="libc++ $("$cxx" -dumpversion | cut -d. -f1)"
+elif "$cxx" --version | grep -q 'Free Software Foundation'; then
+    library="libstdc++ $("$cxx" -dumpversion | cut -d. -f1)"
+fi
+if [ -n "$library" ]; then
+    ran=$(ctest --test-dir "$dir" -C Release -R '^Readme\.Check$' -V |
+        sed -n 's/^.*  \(checked on\|and\) \(lib.*\)$/\2/p')
+    [ "$ran" = "$library" ] || { echo "the rules ran against \"$ran\", not $library" >&2; exit 1; }
+    done+=("the rules ran against $library")
+fi
+case $preset in
+default)
+    lintian_passes "$dir"/*.deb
+    done+=("lintian passes $(basename "$dir"/*.deb)")
+    ;;
+x86_64-w64-mingw32) # LICENSE and README.md beside bin/, and the .exe under Wine
+    tmp=$(mktemp -d)
+    trap 'trap "" INT TERM HUP; rm -rf "$tmp"' EXIT
+    unzip -q "$dir"/slice-append-*-win64.zip -d "$tmp"
+    ls "$tmp"/slice-append-*/{LICENSE,README.md} >/dev/null
+    export WINEPREFIX=$tmp/wine WINEDEBUG=-all PATH=$PATH:/usr/lib/wine
+    wine64 "$tmp"/slice-append-*/bin/slice_append.exe </dev/null | cmp - <(printf 'abcde\r\n')
+    done+=("the zip's program prints the line under Wine")
+    ;;
+esac
+[ "${#done[@]}" -gt 0 ] || done=("built and tested")
+printf '%s\n' "${done[@]}" | paste -sd';' - | sed 's/;/; /g'
