@@ -431,6 +431,8 @@ foreach(std IN ITEMS ${newest} 98)
   target_include_directories(${target} PRIVATE ${rules_dir})
   target_link_libraries(${target} PRIVATE slice_append_options)
   target_compile_options(${target} PRIVATE ${quiet})
+  target_precompile_headers(${target} PRIVATE <cstddef> <cstdio> <exception> <iostream>
+    <limits> <memory> <new> <sstream> <stdexcept> <string>)
   set_target_properties(${target} PROPERTIES CXX_STANDARD ${std} CXX_STANDARD_REQUIRED ON
     CXX_EXTENSIONS OFF COMPILE_WARNING_AS_ERROR OFF)
   if(std EQUAL 98) # clang-tidy reads the file once
@@ -448,8 +450,11 @@ $<TARGET_FILE:slice_append_readme_rules_cxx${std}>]==])\n")
 endforeach()
 set(outputs "")
 
-# Against every other library found: the same, built by its own compiler.
+# Against every other library found: the same, built by its own compiler,
+# with the headers that do not change precompiled once (GCC reads X.gch and
+# Clang X.pch for -include X, where they are there and fit).
 set(source ${CMAKE_CURRENT_LIST_DIR}/readme-rules.cpp)
+set(headers cstddef cstdio exception iostream limits memory new sstream stdexcept string)
 foreach(lib IN LISTS readme_libraries)
   set(stds ${readme_${lib}_std})
   if(readme_${lib}_cxx98)
@@ -461,10 +466,23 @@ foreach(lib IN LISTS readme_libraries)
     endif()
     string(SHA1 name "${readme_${lib}_cxx} ${readme_${lib}_flags} ${std}")
     set(program ${rules_dir}/rules-${name})
+    set(flags ${readme_${lib}_flags} ${std} -O0 -w)
+    set(pch ${rules_dir}/headers-${name}.h)
+    list(TRANSFORM headers REPLACE "(.+)" "#include <\\1>" OUTPUT_VARIABLE lines)
+    list(JOIN lines "\n" lines)
+    file(CONFIGURE OUTPUT ${pch} CONTENT "${lines}\n" @ONLY)
+    set(suffix .gch)
+    get_filename_component(compiler ${readme_${lib}_cxx} NAME)
+    if(compiler MATCHES "clang")
+      set(suffix .pch)
+    endif()
+    add_custom_command(OUTPUT ${pch}${suffix}
+      COMMAND ${readme_${lib}_cxx} ${flags} -x c++-header -o ${pch}${suffix} ${pch}
+      DEPENDS ${pch} ${readme_${lib}_cxx} VERBATIM)
     add_custom_command(OUTPUT ${program}
-      COMMAND ${readme_${lib}_cxx} ${readme_${lib}_flags} ${std} -O0 -w -I${rules_dir}
+      COMMAND ${readme_${lib}_cxx} ${flags} -include ${pch} -I${rules_dir}
         -o ${program} ${source} ${readme_${lib}_link}
-      DEPENDS ${source} ${rules_dir}/readme_rules.inc ${readme_${lib}_cxx} VERBATIM)
+      DEPENDS ${source} ${rules_dir}/readme_rules.inc ${pch}${suffix} VERBATIM)
     list(APPEND outputs ${program})
     string(APPEND data "list(APPEND runs ${name})\nset(run_${name} [==[${program}]==])\n")
   endforeach()
