@@ -406,7 +406,7 @@ Groups GroupBy(const std::vector<Entry>& entries, bool by_verdict)
             continue;
         std::string key = entries[i].did;
         if (by_verdict && entries[i].verdict == "info")
-            key += " (not checked: the README names others)";
+            key += " (not named, so not checked)";
         std::size_t g = 0;
         while (g < groups.size() && groups[g].first != key)
             ++g;
