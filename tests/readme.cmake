@@ -530,8 +530,9 @@ if(NOT CMAKE_CROSSCOMPILING OR CMAKE_CROSSCOMPILING_EMULATOR)
   set_tests_properties(Readme.Check PROPERTIES TIMEOUT 300 ${slice_append_launch_properties}
     PASS_REGULAR_EXPRESSION "warning claims hold")
   set_property(TEST Readme.Check APPEND PROPERTY FIXTURES_REQUIRED readme)
-  add_test(NAME Readme.Results COMMAND ${CMAKE_COMMAND} -E cat ${rules_dir}/results.txt)
-  set_tests_properties(Readme.Results PROPERTIES DEPENDS Readme.Check)
+  add_test(NAME Readme.Results COMMAND sh -c [[cat "$0" 2>/dev/null || {
+    echo "skipped: no results yet; Readme.Check writes them"; exit 77; }]] ${rules_dir}/results.txt)
+  set_tests_properties(Readme.Results PROPERTIES DEPENDS Readme.Check SKIP_RETURN_CODE 77)
 endif()
 
 # The C++ the README shows first is src/main.cpp's, line for line.

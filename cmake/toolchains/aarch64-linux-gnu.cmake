@@ -1,4 +1,3 @@
-# Linux on 64-bit Arm, run under qemu-aarch64.
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 set(triple aarch64-linux-gnu)
 set(qemu aarch64)

@@ -1,4 +1,3 @@
-# Linux on 32-bit Arm (hard float), run under qemu-arm.
 set(CMAKE_SYSTEM_PROCESSOR armv7l)
 set(triple arm-linux-gnueabihf)
 set(qemu arm)

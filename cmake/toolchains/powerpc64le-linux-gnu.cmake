@@ -1,4 +1,3 @@
-# Linux on 64-bit POWER (little-endian), run under qemu-ppc64le.
 set(CMAKE_SYSTEM_PROCESSOR ppc64le)
 set(triple powerpc64le-linux-gnu)
 set(qemu ppc64le)

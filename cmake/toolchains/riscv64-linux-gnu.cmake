@@ -1,4 +1,3 @@
-# Linux on 64-bit RISC-V, run under qemu-riscv64.
 set(CMAKE_SYSTEM_PROCESSOR riscv64)
 set(triple riscv64-linux-gnu)
 set(qemu riscv64)

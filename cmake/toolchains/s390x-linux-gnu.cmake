@@ -1,4 +1,3 @@
-# Linux on IBM Z (big-endian), run under qemu-s390x.
 set(CMAKE_SYSTEM_PROCESSOR s390x)
 set(triple s390x-linux-gnu)
 set(qemu s390x)
