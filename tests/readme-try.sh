@@ -30,11 +30,11 @@ if [ -n "${1:-}" ]; then
     cp -r "$1" build/libcxx
 fi
 readme=$(cat README.md)
-# The README's blocks: the one after the line that starts with $1.
-block() { awk -v start="$1" 'index($0, start) == 1 { on = 1 } on && /^```/ { n++; next }
+# The README's blocks: the first one after the first line that holds $1.
+block() { awk -v words="$1" 'index($0, words) { on = 1 } on && /^```/ { n++; next }
     on && n == 1 { print } n == 2 { exit }' README.md; }
 sample_rule=$(block "in the same form")
-sample_failure=$(block "that give it.")
+sample_failure=$(block "among ctest's own lines")
 quick_check=$(block "and ask every standard library")
 if [ -z "$sample_rule" ] || [ -z "$sample_failure" ] || [ -z "$quick_check" ]; then
     fail "README.md lacks the sample rule, the sample failure or the quick check"
