@@ -83,6 +83,14 @@ done
 installed_at prefix
 empty "stage$PWD/prefix"
 
+case_dir staged-over-packaged # the files at the prefix are not this build's
+mkdir -p prefix/bin
+echo "another package's" >prefix/bin/slice_append
+DESTDIR=$PWD/stage install --prefix "$PWD/prefix"
+uninstall >/dev/null
+[ "$(cat prefix/bin/slice_append)" = "another package's" ] || fail "uninstall took prefix/bin"
+empty "stage$PWD/prefix"
+
 case_dir root-prefix # --prefix / under DESTDIR: a file where a prefix of "" would be stays
 mkdir -p "root$PWD/bin"
 echo "another package's" >"root$PWD/bin/slice_append"
