@@ -1,20 +1,22 @@
 # The README's checks. The configure step reads two sections of README.md,
-# "The rules of `append(str, pos, n)`" and "Which call to use", into C++
-# for readme-rules.cpp. Each top-level "- " item there is a rule:
+# "The rules of `append(str, pos, n)`" and "Which call to use", each up to
+# the next heading of level 1 or 2, into C++ for readme-rules.cpp. Each
+# list item there, indented 0 to 3 spaces, is a rule:
 #
 #   - `CALL` gives `RESULT` ...     or     - `CALL` throws `std::out_of_range` ...
 #
 # CALL is one expression on `target` and `source`; RESULT, C++ too, is what
 # `target` holds afterwards. "(C++17)" after the call makes it hold from
-# that standard on. The rest of an item is prose, but for a claim of a
-# warning, "(warns with `-Wflag`: GCC 12; Clang 13-16, 19)" or "(no warning
-# with `-Wall -Wextra`: ...)", which Readme.Warnings checks on exactly the
-# compilers named. Each ```cpp block of those sections is run, and what it
-# prints must be the ``` block after it; a paragraph that starts with
-# "libc++ 13-16, 19" before a further ``` block says what those versions
-# print instead. "(C++11)" in the paragraph before a ```cpp block makes it
-# hold from C++11 on. Nothing here stops the configure step: a rule that
-# cannot be read becomes a row that fails, naming its line.
+# that standard on; "on libstdc++ 11, 12" after a result names where it
+# holds, and "; " another result. The rest of an item is prose, but for a
+# claim of a warning, "(warns with `-Wflag`: GCC 12; Clang 13-16, 19)" or
+# "(no warning with `-Wall -Wextra`: ...)", checked on exactly the compilers
+# named. Each ```cpp block of those sections is run, and what it prints
+# must be the ``` block after it; a paragraph that starts with "libc++
+# 13-16, 19" before a further ``` block says what those versions print
+# instead. "(C++11)" in the paragraph before a ```cpp block makes it hold
+# from C++11 on. Nothing here stops the configure step: a rule that cannot
+# be read becomes a row that fails, naming its line.
 
 set(rules_dir ${CMAKE_CURRENT_BINARY_DIR}/readme-rules)
 set(readme ${PROJECT_SOURCE_DIR}/README.md)
