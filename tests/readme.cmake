@@ -427,14 +427,16 @@ set(quiet "")
 if(NOT MSVC)
   set(quiet -O0 -w)
 endif()
+# The headers readme-rules.cpp includes that no README edit changes, precompiled.
+set(headers cstddef cstdio exception iostream limits memory new sstream stdexcept string)
+list(TRANSFORM headers REPLACE "(.+)" "<\\1>" OUTPUT_VARIABLE bracketed)
 foreach(std IN ITEMS ${newest} 98)
   set(target slice_append_readme_rules_cxx${std})
   add_executable(${target} readme-rules.cpp)
   target_include_directories(${target} PRIVATE ${rules_dir})
   target_link_libraries(${target} PRIVATE slice_append_options)
   target_compile_options(${target} PRIVATE ${quiet})
-  target_precompile_headers(${target} PRIVATE <cstddef> <cstdio> <exception> <iostream>
-    <limits> <memory> <new> <sstream> <stdexcept> <string>)
+  target_precompile_headers(${target} PRIVATE ${bracketed})
   set_target_properties(${target} PROPERTIES CXX_STANDARD ${std} CXX_STANDARD_REQUIRED ON
     CXX_EXTENSIONS OFF COMPILE_WARNING_AS_ERROR OFF)
   if(std EQUAL 98) # clang-tidy reads the file once
@@ -453,10 +455,11 @@ endforeach()
 set(outputs "")
 
 # Against every other library found: the same, built by its own compiler,
-# with the headers that do not change precompiled once (GCC reads X.gch and
-# Clang X.pch for -include X, where they are there and fit).
+# with those headers precompiled once (GCC reads X.gch and Clang X.pch for
+# -include X, where they are there and fit).
 set(source ${CMAKE_CURRENT_LIST_DIR}/readme-rules.cpp)
-set(headers cstddef cstdio exception iostream limits memory new sstream stdexcept string)
+list(TRANSFORM bracketed PREPEND "#include " OUTPUT_VARIABLE lines)
+list(JOIN lines "\n" lines)
 foreach(lib IN LISTS readme_libraries)
   set(stds ${readme_${lib}_std})
   if(readme_${lib}_cxx98)
@@ -470,8 +473,6 @@ foreach(lib IN LISTS readme_libraries)
     set(program ${rules_dir}/rules-${name})
     set(flags ${readme_${lib}_flags} ${std} -O0 -w)
     set(pch ${rules_dir}/headers-${name}.h)
-    list(TRANSFORM headers REPLACE "(.+)" "#include <\\1>" OUTPUT_VARIABLE lines)
-    list(JOIN lines "\n" lines)
     file(CONFIGURE OUTPUT ${pch} CONTENT "${lines}\n" @ONLY)
     set(suffix .gch)
     get_filename_component(compiler ${readme_${lib}_cxx} NAME)
