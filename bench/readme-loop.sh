@@ -8,10 +8,8 @@
 set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)
 rounds=${2:-5}
-tmp=$(mktemp -d)
-trap 'trap "" INT TERM HUP; rm -rf "$tmp"' EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM HUP
+# shellcheck source=tests/scratch.bash
+source "$src/tests/scratch.bash" # $tmp, fail
 (cd "$src" && git ls-files -z | xargs -0 cp --parents -t "$tmp")
 cd "$tmp"
 cp README.md README.orig

@@ -8,10 +8,8 @@ cd "$(dirname "$0")/.."
 source tests/readme-commands.bash
 tarball=${CI_SHARED_TOOLS:-../shared/tools}/cmake-3.20.0-linux-x86_64.tar.xz
 [ -e "$tarball" ] || { echo "skipped: no shared/tools/cmake-3.20.0-linux-x86_64.tar.xz beside the project"; exit 77; }
-tmp=$(mktemp -d)
-trap 'trap "" INT TERM HUP; rm -rf "$tmp"' EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM HUP
+# shellcheck source=tests/scratch.bash
+source tests/scratch.bash # $tmp, fail
 git clone -q --shared . "$tmp/clone"
 tar -C "$tmp" -xJf "$tarball"
 cd "$tmp/clone"

@@ -11,15 +11,8 @@
 set -euo pipefail
 
 src=$(cd "$(dirname "$0")/.." && pwd)
-tmp=$(mktemp -d)
-# Signals end the script through its EXIT trap, which ignores them while it cleans up.
-trap 'trap "" INT TERM HUP; rm -rf "$tmp"' EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM HUP
-fail() {
-    echo "guest.sh: $*" >&2
-    exit 1
-}
+# shellcheck source=tests/scratch.bash
+source "$src/tests/scratch.bash" # $tmp, fail
 
 # The vendoring, the generator, and the configurations built (with no
 # build type, the asserts stay on: the host's tests run in the first).

@@ -8,11 +8,8 @@
 set -euo pipefail
 
 src=$(cd "$(dirname "$0")/.." && pwd)
-tmp=$(mktemp -d)
-# Signals end the script through its EXIT trap, which ignores them while it cleans up.
-trap 'trap "" INT TERM HUP; rm -rf "$tmp"' EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM HUP
+# shellcheck source=tests/scratch.bash
+source "$src/tests/scratch.bash" # $tmp, fail
 cmake -S "$src" -B "$tmp/build" -G Ninja >/dev/null
 cmake --build "$tmp/build" >/dev/null
 cmake --install "$tmp/build" --prefix "$tmp/prefix" --strip >/dev/null

@@ -7,15 +7,9 @@
 set -euo pipefail
 
 src=$(cd "$(dirname "$0")/.." && pwd)
-tmp=$(mktemp -d)
-# Signals end the script through its EXIT trap, which ignores them while it cleans up.
+# shellcheck source=tests/scratch.bash
+source "$src/tests/scratch.bash" # $tmp, fail
 trap 'trap "" INT TERM HUP; chattr -R -i "$tmp" 2>/dev/null || true; chmod -R u+w "$tmp"; rm -rf "$tmp"' EXIT # chattr fails on a symlink
-trap 'exit 130' INT
-trap 'exit 143' TERM HUP
-fail() {
-    echo "install.sh: $*" >&2
-    exit 1
-}
 
 build=$tmp/build
 cmake -S "$src" -B "$build" -G Ninja >/dev/null

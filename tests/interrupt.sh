@@ -4,14 +4,8 @@
 # stops rather than delete build-ci/run under them. About a minute.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tmp=$(mktemp -d)
-trap 'trap "" INT TERM HUP; rm -rf "$tmp"' EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM HUP
-fail() {
-    echo "interrupt.sh: $*" >&2
-    exit 1
-}
+# shellcheck source=tests/scratch.bash
+source tests/scratch.bash # $tmp, fail
 git clone -q --shared . "$tmp/clone"
 cd "$tmp/clone"
 temporary() { find build-ci/run -mindepth 3 -maxdepth 3 -path '*/tmp/*' 2>/dev/null; } # each job's TMPDIR

@@ -4,10 +4,8 @@
 # clang-format and shellcheck.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tmp=$(mktemp -d)
-trap 'trap "" INT TERM HUP; rm -rf "$tmp"' EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM HUP
+# shellcheck source=tests/scratch.bash
+source tests/scratch.bash # $tmp, fail
 cmake -S . -B "$tmp/build" -G Ninja -DSLICE_APPEND_DEVELOPER_MODE=ON >/dev/null
 cmake --build "$tmp/build" --target format-check
 git grep -lzE '^#!.*\b(ba)?sh\b' -- ':!*.md' | xargs -0t shellcheck -x # none fails, nor any file it sources

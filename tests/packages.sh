@@ -4,14 +4,8 @@
 # tests/workflow.sh); the stripped install and its uninstall; BUILDING.md's git archive.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tmp=$(mktemp -d)
-trap 'trap "" INT TERM HUP; rm -rf "$tmp"' EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM HUP
-fail() {
-    echo "packages.sh: $*" >&2
-    exit 1
-}
+# shellcheck source=tests/scratch.bash
+source tests/scratch.bash # $tmp, fail
 # shellcheck source=tests/lintian.bash
 source tests/lintian.bash
 one=$tmp/one/build-Release prefix=$tmp/prefix

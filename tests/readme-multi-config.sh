@@ -6,14 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 # shellcheck source=tests/readme-commands.bash
 source tests/readme-commands.bash
-tmp=$(mktemp -d)
-trap 'trap "" INT TERM HUP; rm -rf "$tmp"' EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM HUP
-fail() {
-    echo "readme-multi-config.sh: $*" >&2
-    exit 1
-}
+# shellcheck source=tests/scratch.bash
+source tests/scratch.bash # $tmp, fail
 git clone -q --shared . "$tmp/clone"
 cd "$tmp/clone"
 export CMAKE_GENERATOR="Ninja Multi-Config" HOME=$tmp/home
