@@ -11,17 +11,10 @@
 set -euo pipefail
 
 src=$(cd "$(dirname "$0")/.." && pwd)
-tmp=$(mktemp -d)
-# Signals end the script through its EXIT trap, which ignores them while it cleans up.
-trap 'trap "" INT TERM HUP; rm -rf "$tmp"' EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM HUP
-fail() {
-    echo "readme-try.sh: $*" >&2
-    exit 1
-}
+# shellcheck source=tests/scratch.bash
+source "$src/tests/scratch.bash" # $tmp, fail
 
-tree=$tmp/tree
+tree="$tmp/a b[c]" # a folder whose name CMake or a shell might take for syntax
 mkdir "$tree"
 (cd "$src" && git ls-files -z | xargs -0 cp --parents -t "$tree")
 cd "$tree"

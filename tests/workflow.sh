@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # What the build of a workflow preset ends with, after cmake --workflow --preset PRESET:
 #   bash tests/workflow.sh PRESET
-# lintian on the default .deb; the Windows zip's program under Wine; and where the build's
-# cache names its library (libc++ with SLICE_APPEND_LIBCXX, else a g++'s own libstdc++, of
-# the compiler's major version), that the README's rules ran against it and no other.
+# lintian on the default .deb; the Windows zip's program under Wine; a cross build's .deb
+# refused; and where the build's cache names its library (libc++ with SLICE_APPEND_LIBCXX,
+# else a g++'s own libstdc++, of the compiler's major version), that the README's rules ran
+# against it and no other.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # shellcheck source=tests/lintian.bash
 source tests/lintian.bash
+# shellcheck source=tests/scratch.bash
+source tests/scratch.bash # $tmp, fail
 preset=$1
 dir=build-$preset # the base preset's binaryDir
 done=()
@@ -15,7 +18,11 @@ cache=$dir/CMakeCache.txt
 cxx=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$cache")
 library=""
 if grep -q '^CMAKE_TOOLCHAIN_FILE' "$cache"; then
-    :
+    if grep -q 'set(CPACK_GENERATOR "DEB")' "$dir/CPackConfig.cmake"; then # a cross .deb is refused
+        out=$(cd "$dir" && cpack -G DEB 2>&1) && fail "cpack made a .deb of a cross build"
+        grep -q "No .deb from a cross build" <<<"$out" || fail "cpack did not say why: $out"
+        done+=("cpack refuses a .deb of the cross build")
+    fi
 elif grep -q '^SLICE_APPEND_LIBCXX:BOOL=ON$' "$cache"; then
     library="libc++ $("$cxx" -dumpversion | cut -d. -f1)"
 elif "$cxx" --version | grep -q 'Free Software Foundation'; then
@@ -24,7 +31,7 @@ fi
 if [ -n "$library" ]; then
     ran=$(ctest --test-dir "$dir" -C Release -R '^Readme\.Check$' -V |
         sed -n 's/^.*  \(checked on\|and\) \(lib.*\)$/\2/p')
-    [ "$ran" = "$library" ] || { echo "the rules ran against \"$ran\", not $library" >&2; exit 1; }
+    [ "$ran" = "$library" ] || fail "the rules ran against \"$ran\", not $library"
     done+=("the rules ran against $library")
 fi
 case $preset in
@@ -33,8 +40,6 @@ default)
     done+=("lintian passes $(basename "$dir"/*.deb)")
     ;;
 x86_64-w64-mingw32) # LICENSE and README.md beside bin/, and the .exe under Wine
-    tmp=$(mktemp -d)
-    trap 'trap "" INT TERM HUP; rm -rf "$tmp"' EXIT
     unzip -q "$dir"/slice-append-*-win64.zip -d "$tmp"
     ls "$tmp"/slice-append-*/{LICENSE,README.md} >/dev/null
     export WINEPREFIX=$tmp/wine WINEDEBUG=-all PATH=$PATH:/usr/lib/wine
