@@ -44,20 +44,27 @@ if(NOT slice_append_is_top_level)
   return()
 endif()
 
-# Uninstall removes what CMake's install_manifest.txt lists, under the
-# DESTDIR and prefix this last rule notes (the manifest leaves DESTDIR out).
-string(CONFIGURE [[
+# Uninstall removes what CMake's install_manifest.txt lists under the DESTDIR
+# and prefix this last rule notes (the manifest leaves DESTDIR out), or under
+# an absolute destination noted here: as data, never run as CMake code.
+set(dirs "")
+foreach(dir IN ITEMS "${CMAKE_INSTALL_BINDIR}" "${CMAKE_INSTALL_MANDIR}" "${doc_dir}")
+  if(IS_ABSOLUTE "${dir}" AND NOT dir MATCHES "\n") # a line each, so none with a newline
+    string(APPEND dirs "${dir}\n")
+  endif()
+endforeach()
+file(WRITE "${PROJECT_BINARY_DIR}/install_dirs.txt" "${dirs}")
+install(CODE [[
 if(NOT CMAKE_INSTALL_COMPONENT) # as for the manifest, which CPack's installs leave
   set(_destdir "$ENV{DESTDIR}")
   if(NOT _destdir STREQUAL "")
     get_filename_component(_destdir "${_destdir}" ABSOLUTE)
   endif()
-  get_filename_component(_prefix "${CMAKE_INSTALL_PREFIX}" ABSOLUTE)
+  get_filename_component(_prefix "${CMAKE_INSTALL_PREFIX}/" ABSOLUTE) # --prefix / leaves ""
   get_filename_component(_prefix "${_destdir}${_prefix}" ABSOLUTE)
-  file(WRITE [==[@PROJECT_BINARY_DIR@/install_destdir.cmake]==]
-    "set(destdir [==[${_destdir}]==])\nset(prefix [==[${_prefix}]==])\n")
-endif()]] code @ONLY)
-install(CODE "${code}")
+  file(WRITE "${CMAKE_CURRENT_LIST_DIR}/install_destdir.txt" "${_destdir}")
+  file(WRITE "${CMAKE_CURRENT_LIST_DIR}/install_prefix.txt" "${_prefix}")
+endif()]])
 add_custom_target(uninstall COMMAND ${CMAKE_COMMAND} -DBUILD=${PROJECT_BINARY_DIR}
   -P ${CMAKE_CURRENT_LIST_DIR}/uninstall.cmake VERBATIM)
 
@@ -106,3 +113,6 @@ endforeach()
 ]])
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_BINARY_DIR}/cpack-pre-build.cmake)
 include(CPack)
+# No package_source, which CMake offers only with this file: it would pack the
+# whole source folder, untracked files and builds too (BUILDING.md has git archive).
+file(REMOVE "${PROJECT_BINARY_DIR}/CPackSourceConfig.cmake")

@@ -68,6 +68,22 @@ uninstall >/dev/null
 empty real
 [ -L link ] || fail "uninstall took the symlink"
 
+case_dir folder-symlink # one out of the prefix (GNU stow folds folders so) is refused, and none goes
+install --prefix "$PWD/p"
+mkdir mine && echo mine | tee mine/README.md >mine/LICENSE
+rm -r p/share/doc/slice-append
+ln -s "$PWD/mine" p/share/doc/slice-append
+fails "p/share/doc/slice-append/README.md (through the folder symlink $PWD/p/share/doc/slice-append)" uninstall
+[ "$(cat mine/LICENSE mine/README.md)" = $'mine\nmine' ] || fail "uninstall took the user's files"
+for file in bin/slice_append share/man/man1/slice_append.1.gz; do
+    [ -f "p/$file" ] || fail "uninstall removed p/$file"
+done
+install --prefix "$PWD/q" # one to elsewhere in the prefix is fine
+mv q/share/doc q/moved
+ln -s ../moved q/share/doc
+uninstall >/dev/null
+[ -z "$(find q -type f)" ] || fail "uninstall left $(find q -type f)"
+
 case_dir staged-beside-real # after a staged install, uninstall never touches the prefix
 install --prefix "$PWD/prefix"
 DESTDIR=$PWD/stage install --prefix "$PWD/prefix"
@@ -129,12 +145,30 @@ uninstall >/dev/null
     fail "uninstall under an odd prefix left or took: $(find "$odd")"
 [ -z "$(ls -A "$odd/p]q")" ] || fail "uninstall left $(find "$odd/p]q")"
 
+case_dir code-prefix # one that would end a bracket argument is data, never run
+mkdir victim && touch victim/kept
+code=$PWD/x']==])'$'\n''file(REMOVE_RECURSE "'$PWD/victim'")'$'\n''set(y [==['
+install --prefix "$code"
+fails "code-prefix/x]==])" uninstall
+[ -f victim/kept ] || fail "uninstall ran the prefix as CMake code"
+installed_at "$code"
+
 case_dir list-prefix # CMake's manifest splits a path at ';': named, and nothing else taken
 install --prefix "$PWD/a;b"
 installed_at "a;b"
 fails "list-prefix/a" uninstall
 fails "b/bin/slice_append" uninstall # still there to try again
 [ -f "a;b/bin/slice_append" ] || fail "uninstall took a file it said it left"
+
+case_dir split-prefix # a ';' or a newline before an absolute path: not another install's file
+mkdir -p other/bin
+echo "another program" >other/bin/slice_append
+for split in ';' $'\n'; do
+    install --prefix "$PWD/a$split$PWD/other"
+    fails "$PWD/other/bin/slice_append" uninstall
+    [ "$(cat other/bin/slice_append)" = "another program" ] || fail "uninstall took other/bin/slice_append"
+    installed_at "$PWD/a$split$PWD/other"
+done
 
 case_dir not-a-file # a folder or a named pipe where a file was: named, never opened
 install --prefix "$PWD/prefix"

@@ -29,5 +29,12 @@ cmake --build "$one" --target uninstall >/dev/null
 [ -z "$(ls -A "$prefix")" ] || fail "uninstall left $(find "$prefix")"
 git archive --format=tar.gz --prefix=slice-append-1.0.0/ -o "$tmp/source.tar.gz" HEAD # as BUILDING.md has it
 [ "$(tar -tzf "$tmp/source.tar.gz" | grep -cv '/$')" = "$(git ls-files | wc -l)" ] || fail "git archive"
+# No package_source, whose tarball would hold the whole folder: what git does not track, the builds.
+mkdir "$tmp/one/.vscode" && touch "$tmp/one/.vscode/settings.json" "$tmp/one/TODO.txt" "$tmp/one/README.md.orig"
+if out=$(cmake --build "$one" --target package_source 2>&1); then
+    fail "package_source packed $(tar -tzf "$one"/*-Source.tar.gz | grep -E '^[^/]*/(\.vscode/|TODO\.txt|README\.md\.orig|build-Debug/)$' | xargs)"
+fi
+grep -qF "unknown target 'package_source'" <<<"$out" || fail "package_source: $out"
+[ ! -e "$one/CPackSourceConfig.cmake" ] || fail "$one/CPackSourceConfig.cmake, for cpack --config"
 echo "the .deb of each build type the same from two clones, lintian clean; the stripped install" \
-    "and its uninstall; BUILDING.md's git archive holds every tracked file"
+    "and its uninstall; BUILDING.md's git archive holds every tracked file, and no package_source"
