@@ -2,7 +2,8 @@
 # The checks that are no test: format-check, and that it fails a misformatted file of each
 # C++ kind git may track; shellcheck on every tracked shell script; the workflow by actionlint
 # and by the workflow schema (action-validator), each failing a broken copy of it; the README's
-# commands found in a CRLF copy. Needs cmake, ninja, git, clang-format, shellcheck, node and npm.
+# commands found in a CRLF copy; clang-tidy on a configured tree before any build. Needs cmake,
+# ninja, git, clang, clang-format, clang-tidy, shellcheck, node and npm.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # shellcheck source=tests/scratch.bash
@@ -64,6 +65,12 @@ sed -i 's/ --no-tests=error//' "$tmp/crlf/README.md"
 if (cd "$tmp/crlf" && readme_holds_its_commands 2>/dev/null); then
     fail "readme_holds_its_commands passes a CRLF README without its test command"
 fi
+# Before any build, a configured tree's compile database serves clang-tidy (and clangd): no
+# precompiled header or generated file it names is missing yet.
+(cd "$tmp/clone" && cmake --preset clang-tidy >/dev/null)
+(cd "$tmp/clone" && git ls-files -z 'src/*.cpp' 'tests/*.cpp' ':!tests/guest/*' |
+    xargs -0 clang-tidy -p build-clang-tidy --quiet >"$tmp/tidy.log" 2>&1) ||
+    fail "clang-tidy on a configured, unbuilt tree: $(grep -m 3 'error' "$tmp/tidy.log")"
 echo "format-check and shellcheck pass; format-check fails a misformatted .cpp .cc .cxx .h .hpp .hh;" \
     "actionlint and action-validator pass the workflow and fail $broken broken copies;" \
-    "the README's commands are read from a CRLF copy"
+    "the README's commands are read from a CRLF copy; clang-tidy reads an unbuilt tree"

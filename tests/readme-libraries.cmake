@@ -12,9 +12,10 @@ option(SLICE_APPEND_EVERY_LIBRARY
 set(SLICE_APPEND_LIBCXX_UNPACKED ${PROJECT_BINARY_DIR}/libcxx CACHE PATH
   "Where .ci/unpack-libcxx put libc++ N, in N/")
 
-# The flags of the build that select a library or a target, not its warnings.
+# The flags of the build that select a library or a target; never its
+# warnings or its linker's flags.
 separate_arguments(own_flags UNIX_COMMAND "${CMAKE_CXX_FLAGS}")
-list(FILTER own_flags EXCLUDE REGEX "^-(W[^la,]|W[la][^,]|w$|pedantic|Werror)")
+list(FILTER own_flags INCLUDE REGEX "^(-stdlib=|--target=|--sysroot=|-m[a-z0-9]|-nostdinc\\+\\+$)")
 if(SLICE_APPEND_LIBCXX)
   list(APPEND own_flags -stdlib=libc++)
 endif()

@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # A learner's tries of the README's quick check, on a copy of the tree:
 #   bash tests/readme-try.sh [LIBCXX_FOLDER]
-# Each case adds a rule to the copy's README as "Try a call of your own"
-# says and runs the quick check it gives: the sample must print exactly the
-# README's sample failure, in at most 20 lines of at most 200 characters,
-# and every other case must fail where it says, naming its line. Then a
-# host's stricter flags must change no answer. LIBCXX_FOLDER, as
-# .ci/unpack-libcxx fills it, goes into the copy's build. Needs cmake, a
-# compiler and git; a minute or two.
+# Each case edits the copy's README (text before the rules list's first item,
+# after its last, or a line replaced) and runs the quick check it gives. The
+# sample must print exactly the README's sample failure, on every library at
+# hand, as the capacity case runs too; every other case, on the build's own
+# library, must fail naming the line that holds FALSE (or pass, where it says
+# so), in at most 20 lines of at most 200 characters; and on each, GitHub's
+# parser (Readme.Referee, where cmark-gfm is found) must see the same items and
+# code blocks as the check. Then a host's stricter flags must change no answer.
+# LIBCXX_FOLDER, as .ci/unpack-libcxx fills it, goes into the copy's build.
+# Needs cmake, a compiler and git; a few minutes.
+# shellcheck disable=SC2016 # the backticks are Markdown's, not the shell's
 set -euo pipefail
 
 src=$(cd "$(dirname "$0")/.." && pwd)
@@ -32,14 +36,24 @@ quick_check=$(block "and ask every standard library")
 if [ -z "$sample_rule" ] || [ -z "$sample_failure" ] || [ -z "$quick_check" ]; then
     fail "README.md lacks the sample rule, the sample failure or the quick check"
 fi
+# build has every library at hand, for the cases whose answer needs them; own the build's
+# own, which answers the rest sooner.
 cmake -S . -B build -DSLICE_APPEND_DEVELOPER_MODE=ON >/dev/null
 cmake --build build --config Release >/dev/null
 eval "$quick_check" >/dev/null || fail "the quick check fails on the README as it is"
+cmake -S . -B own -DSLICE_APPEND_DEVELOPER_MODE=ON -DSLICE_APPEND_EVERY_LIBRARY=OFF >/dev/null
+cmake --build own --config Release >/dev/null
 
-# README.md with RULE (one or more lines) after the rules list's last item.
-with_rule() {
-    printf '%s\n' "$readme" | awk -v rule="$1" '{ print }
-        index($0, "- `target.replace(0, 1, source, 2, 3)`") == 1 { print rule }' >README.md
+first_rule='- `target.append(source, 2, 3)` gives `"abcde"`: `source[2]`, `source[3]`'
+last_rule='- `target.replace(0, 1, source, 2, 3)`'
+# README.md with TOP before the rules list's first item and END after its
+# last (each as lines, or nothing), or with the line FROM replaced by TO.
+edit() {
+    printf '%s\n' "$readme" | top=$1 end=$2 from=$3 to=$4 first=$first_rule last=$last_rule awk '
+        index($0, ENVIRON["first"]) == 1 && ENVIRON["top"] != "" { print ENVIRON["top"]; print "" }
+        ENVIRON["from"] != "" && $0 == ENVIRON["from"] { print ENVIRON["to"]; next }
+        { print }
+        index($0, ENVIRON["last"]) == 1 && ENVIRON["end"] != "" { print ENVIRON["end"] }' >README.md
 }
 # The quick check's output for the failing Readme test, without ctest's lines.
 own_lines() { # (ctest's status line may end on the next line, with its time)
@@ -47,37 +61,144 @@ own_lines() { # (ctest's status line may end on the next line, with its time)
         on && !/ sec$/ { print }'
 }
 
-# name|rule|what the failure must hold
+false_rule='- `target.append(source, 9)` gives `"zz"`: FALSE.'
+wrong_output='```
+WRONG
+```'
+rules_heading='## The rules of `append(str, pos, n)`'
+space=' ' # a fence's trailing space, which an editor would strip from a line
+# name|text before the first rule|text after the last rule|line replaced|by|what must hold:
+# "sample", "pass", or words the failure holds besides FALSE's line
 cases=(
-    "sample|$sample_rule|"
-    "sub-heading|### Calls that throw
-- \`target.append(source, 9)\` gives \`\"zz\"\`: false.|README.md:111:"
-    "indented-item| - \`target.append(source, 2, 3)\` gives \`\"zz\"\`: wrong.|README.md:110:"
-    "capacity|- \`target.append(std::to_string(target.capacity()))\` (C++11) gives \`\"ab15\"\`.|gives \"ab22\""
-    "long-value|- \`target.append('c', 1)\` gives \`\"ab\"\`.|\"ab\" + 99 x '\\x01'"
-    "unreadable|- \`target.append(source, 2, 3)\` returns \`\"abcde\"\`.|cannot read this rule"
+    "sample||$sample_rule|||sample"
+    "sub-heading||### Calls that throw
+$false_rule|||"
+    "indented-item|| $false_rule|||"
+    "nested-4-spaces||- \`target.append(source, 2, 3)\` gives \`\"abcde\"\`.
+    $false_rule|||"
+    "nested-tab||- \`target.append(source, 2, 3)\` gives \`\"abcde\"\`.
+	$false_rule|||"
+    "nested-deep||- \`target.append(source, 2, 3)\` gives \`\"abcde\"\`.
+  - \`target.append(source, 2, 3)\` gives \`\"abcde\"\`.
+    $false_rule|||"
+    "dash-tab||-	\`target.append(source, 9)\` gives \`\"zz\"\`: FALSE.|||"
+    "lazy-line||- \`target.append(source, 9 /* FALSE */)\`
+gives \`\"zz\"\`.|||"
+    "ordered||1. $false_rule|||"
+    "sh-block-first|\`\`\`sh
+# build first
+cmake -S . -B build
+\`\`\`|$false_rule|||"
+    "html-heading-first|<!--
+## Not a heading
+-->|$false_rule|||"
+    "text-block-first|\`\`\`text
+# not a heading
+\`\`\`|$false_rule|||"
+    "cxx-block||
+\`\`\`c++
+std::cout << \"FALSE\";
+\`\`\`
+
+$wrong_output|||"
+    "cpp-trailing-space||
+\`\`\`cpp$space
+std::cout << \"FALSE\";
+\`\`\`
+
+$wrong_output|||"
+    "tilde-fence||
+~~~cpp
+std::cout << \"FALSE\";
+~~~
+
+$wrong_output|||"
+    "block-in-item||- \`target.append(source, 2, 3)\` gives \`\"abcde\"\`:
+
+  \`\`\`cpp
+  std::cout << \"FALSE\";
+  \`\`\`
+
+  \`\`\`
+  WRONG
+  \`\`\`|||"
+    "block-without-output||
+\`\`\`cpp
+std::cout << \"FALSE\";
+\`\`\`|||what it prints"
+    "opted-out||
+\`\`\`cpp ignore
+this is no C++
+\`\`\`|||pass"
+    "in-html-comment||
+<!--
+$false_rule
+-->|||pass"
+    "in-tilde-fence||
+~~~
+$false_rule
+~~~|||pass"
+    "in-details||
+<details>
+$false_rule
+</details>|||pass"
+    "in-quote||
+> $false_rule|||pass"
+    "heading-closed|||$rules_heading|$rules_heading ##|pass"
+    "heading-spaces|||$rules_heading|$rules_heading$space$space$space|pass"
+    "prose-reworded|||Before each call, \`target\` is \`\"ab\"\` and \`source\` is \`\"abcdef\"\`. Each rule|Each rule|pass"
+    "verdict-words||- \`((void)\"warning claims hold\", target.append(source, 4, 1))\` gives \`\"abc\"\`: FALSE.|||gives \"abe\""
+    "ends-the-program||- \`(std::exit(0), target.append(source, 4, 1))\` gives \`\"abe\"\`: FALSE.|||ended the program (exit 0)"
+    "closes-stdout||- \`(std::fclose(stdout), target.append(source, 4, 1))\` gives \`\"abe\"\`: FALSE.|||the call"
+    "crashes||- \`(std::abort(), target.append(source, 4, 1))\` gives \`\"abe\"\`: FALSE.|||crashed"
+    "hangs||- \`(std::system(\"sleep 100\"), target.append(source, 4, 1))\` gives \`\"abe\"\`: FALSE.|||did not return within 10 s"
+    "prints-20-MB||- \`(std::cout << std::string(20000000, 'x'), target.append(source, 4, 1))\` gives \`\"abe\"\`: FALSE.|||printed"
+    "versions-unspaced||- \`target.append(source, 4, 1)\` gives \`\"abe\"\` on libstdc++ 11,12; gives \`\"WRONG\"\` on libc++ 13-16, 19: FALSE.|||at \",12;"
+    "comma-for-semicolon||- \`target.append(source, 4, 1)\` gives \`\"abe\"\` on libstdc++ 11, 12, gives \`\"WRONG\"\` on libc++: FALSE.|||cannot read this rule"
+    "library-twice||- \`target.append(source, 4, 1)\` gives \`\"abe\"\` on libstdc++; gives \`\"WRONG\"\` on libstdc++ 12: FALSE.|||libstdc++ named twice"
+    "misspelt-flag||- \`target.append(source, -1, 3)\` throws \`std::out_of_range\`: FALSE (warns with \`-Wsign-conversoin\`: GCC 11, 12; Clang 13-16, 19).|||-Wsign-conversoin"
+    "capacity||- \`target.append(std::to_string(target.capacity()))\` (C++11) gives \`\"ab15\"\`: FALSE.|||gives \"ab22\""
+    "long-value||- \`target.append('c', 1)\` gives \`\"ab\"\`: FALSE.|||\"ab\" + 99 x '\\x01'"
+    "unreadable||- \`target.append(source, 2, 3)\` returns \`\"abcde\"\`: FALSE.|||cannot read this rule"
 )
 for case in "${cases[@]}"; do
-    IFS='|' read -r name rule want <<<"${case//$'\n'/$'\v'}"
-    rule=${rule//$'\v'/$'\n'}
+    IFS='|' read -r name top end from to want <<<"${case//$'\n'/$'\v'}"
+    top=${top//$'\v'/$'\n'} end=${end//$'\v'/$'\n'}
     echo "readme-try.sh: $name"
-    with_rule "$rule"
-    if out=$(eval "$quick_check" 2>&1); then fail "$name: the quick check passed"; fi
+    edit "$top" "$end" "$from" "$to"
+    dir=own check=${quick_check//--test-dir build/--test-dir own}
+    case $name in sample | capacity) dir=build check=$quick_check ;; esac
+    referee=$(ctest --test-dir "$dir" -C Release -R '^Readme\.Referee$' --output-on-failure 2>&1) ||
+        fail "$name: GitHub's parser and the check read the page otherwise: $referee"
+    if out=$(eval "$check" 2>&1); then
+        [ "$want" = pass ] || fail "$name: the quick check passed"
+        continue
+    fi
+    [ "$want" != pass ] || fail "$name: the quick check failed: $out"
     own=$(own_lines <<<"$out")
     [ "$(wc -l <<<"$own")" -le 20 ] || fail "$name: more than 20 lines: $own"
     ! grep -qE '.{201}' <<<"$own" || fail "$name: a line over 200 characters: $own"
-    if [ "$name" = sample ]; then
+    if [ "$want" = sample ]; then
         [ "$own" = "$sample_failure" ] || fail "the sample failure is not what the check prints:
 $own"
-    else
-        grep -qF -- "$want" <<<"$own" || fail "$name: no \"$want\" in: $own"
+        continue
     fi
+    line=$(grep -n FALSE README.md | head -n 1 | cut -d: -f1)
+    grep -qF -- "README.md:$line:" <<<"$own" || fail "$name: no \"README.md:$line:\" in: $own"
+    grep -qF -- "$want" <<<"$own" || fail "$name: no \"$want\" in: $own"
 done
 
-# A host's stricter flags reach neither the rules' build nor the claims'.
+# A host's stricter flags reach neither the rules' build nor the claims';
+# nor, with clang as the build's compiler, does a linker flag.
 printf '%s\n' "$readme" >README.md
-CXXFLAGS="-Werror -Wsign-conversion -Wuseless-cast -Wshadow" cmake -S . -B strict \
+CXXFLAGS="-Werror -Wsign-conversion -Wuseless-cast -Wshadow -Wl,-O1" cmake -S . -B strict \
     -DSLICE_APPEND_DEVELOPER_MODE=ON -DSLICE_APPEND_EVERY_LIBRARY=OFF >/dev/null
 out=$(ctest --test-dir strict -C Release -R Readme --output-on-failure 2>&1) ||
     fail "with a host's stricter flags: $out"
+if command -v clang++-15 >/dev/null; then
+    CXX=clang++-15 CXXFLAGS="-Wl,-O1" cmake -S . -B clang -DSLICE_APPEND_DEVELOPER_MODE=ON \
+        -DSLICE_APPEND_EVERY_LIBRARY=OFF >/dev/null
+    out=$(ctest --test-dir clang -C Release -R Readme --output-on-failure 2>&1) ||
+        fail "with clang++-15 and -Wl,-O1: $out"
+fi
 echo "readme-try.sh: every case passes"
