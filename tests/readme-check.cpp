@@ -1126,7 +1126,7 @@ bool Write(const std::string& path, const std::string& text)
 
 const char* const kLibraries[] = {"kNone", "kLibstdcxx", "kLibcxx"};
 
-int Read(const std::string& readme, const std::string& dir)
+int Read(const std::string& what, const std::string& readme, const std::string& out)
 {
     bool ok = false;
     const std::string text = ReadFile(readme, &ok);
@@ -1139,22 +1139,20 @@ int Read(const std::string& readme, const std::string& dir)
     const std::string setup = "#line " + std::to_string(page.setup_line) +
                               " \"README.md\"\n" + page.setup +
                               "    (void)target;\n    (void)source;\n";
-    code << "std::string Initial()\n{\n" << setup << "    return target;\n}\n";
+    // A call's target and source, as the page's first C++ block makes them.
+    code << "void Fresh(std::string& fresh_target, std::string& fresh_source)\n{\n"
+         << setup << "    fresh_target = target;\n    fresh_source = source;\n}\n";
     int n = 0;
     for (const Rule& rule : page.rules) {
         if (!rule.error.empty())
             continue;
         const std::string guard =
             "#if RULES_CPLUSPLUS >= " + Cplusplus(rule.standard) + "\n";
-        code
-            << "void Call" << n << "(Outcome& got, std::string& after)\n{\n"
-            << guard << setup << "    try {\n#line " << rule.line
-            << " \"README.md\"\n        " << rule.call
-            << ";\n    } catch (const std::out_of_range&) {\n"
-            << "        got = kOutOfRange;\n    } catch (const std::length_error&) {\n"
-            << "        got = kLengthError;\n    } catch (...) {\n        got = kOther;\n"
-            << "    }\n    after = target;\n#else\n    (void)got;\n    (void)after;\n"
-            << "#endif\n}\n";
+        code << "void Call" << n
+             << "(std::string& target, const std::string& source)\n{\n"
+             << "    (void)target;\n    (void)source;\n"
+             << guard << "#line " << rule.line << " \"README.md\"\n    " << rule.call
+             << ";\n#endif\n}\n";
         rows << "    {" << rule.line << ", " << Cplusplus(rule.standard) << ", &Call" << n
              << ", " << rule.expects.size() << ", {";
         for (std::size_t i = 0; i < rule.expects.size(); ++i) {
@@ -1216,17 +1214,14 @@ int Read(const std::string& readme, const std::string& dir)
         << "const Block kBlocks[] = {\n"
         << blocks.str() << "    {0, 0, 0, {{kNone, 0, 0}}}\n};\n";
     // Each claim's call alone in a function, one group of them for each set
-    // of flags, a #line naming the claim; claims.txt: a group a line, its flags
-    // and its claims' ids.
+    // of flags, a #line naming the claim; a line "// claims FLAGS\tID..." a group.
     std::map<std::string, std::map<std::string, const Claim*>> groups;
     for (const Claim& claim : page.claims)
         groups[claim.flags][claim.Id()] = &claim;
-    std::ostringstream claims("", std::ios::ate), list;
-    claims << "#include <string>\n#if __cplusplus >= 201703L\n#include "
-              "<string_view>\n#endif\n";
+    std::ostringstream claims, list;
     int g = 0;
     for (const auto& group : groups) {
-        list << group.first << "\t";
+        list << "// claims " << group.first << "\t";
         claims << "#if CLAIM_GROUP == " << g++ << "\n";
         for (const auto& claim : group.second) {
             list << claim.first << " ";
@@ -1237,11 +1232,16 @@ int Read(const std::string& readme, const std::string& dir)
         claims << "#endif\n";
         list << "\n";
     }
-    const bool written = Write(dir + "/readme_rules.inc", inc.str()) &&
-                         Write(dir + "/claims.cpp", claims.str()) &&
-                         Write(dir + "/claims.txt", list.str());
+    // Each file alone, and only when it changes, so that a new rule builds no claim
+    // again.
+    const bool written =
+        what == "rules" ? Write(out, inc.str())
+                        : Write(out, list.str() +
+                                         "#include <string>\n#if __cplusplus >= 201703L\n"
+                                         "#include <string_view>\n#endif\n" +
+                                         claims.str());
     if (!written)
-        std::fprintf(stderr, "readme-check: cannot write into %s\n", dir.c_str());
+        std::fprintf(stderr, "readme-check: cannot write %s\n", out.c_str());
     return written ? 0 : 1;
 }
 
@@ -1342,15 +1342,17 @@ Ran Spawn(const Strings& argv, int quiet, std::size_t limit)
 
 int Claims(const Strings& args)
 {
-    // DIR OUT COMPILER VERSION -- CXX ARG...
-    const std::string& dir = args[0];
+    // SOURCE OUT COMPILER VERSION -- CXX ARG...
+    const std::string& source = args[0];
     const std::string& out = args[1];
     const std::string compiler = args[2] + "\t" + args[3];
     const Strings cxx(args.begin() + 5, args.end());
-    std::istringstream groups(ReadFile(dir + "/claims.txt"));
+    std::istringstream lines_in(ReadFile(source));
     std::ostringstream records;
     int g = 0;
-    for (std::string group; std::getline(groups, group); ++g) {
+    for (std::string group;
+         std::getline(lines_in, group) && group.compare(0, 10, "// claims ") == 0; ++g) {
+        group.erase(0, 10);
         const std::string flags = group.substr(0, group.find('\t'));
         Strings argv = cxx;
         std::istringstream words(flags);
@@ -1359,7 +1361,7 @@ int Claims(const Strings& args)
         for (const char* a : {"-fsyntax-only", "-x", "c++"})
             argv.push_back(a);
         argv.push_back("-DCLAIM_GROUP=" + std::to_string(g));
-        argv.push_back(dir + "/claims.cpp");
+        argv.push_back(source);
         const Ran ran = Spawn(argv, 120, 1 << 20);
         // Each id of the group: what the compiler said at its line, or
         // what it said elsewhere (a flag it does not know, say).
@@ -2006,8 +2008,9 @@ int main(int argc, char** argv)
     const Strings args(argv + 1, argv + argc);
     const std::string command = args.empty() ? "" : args[0];
     try {
-        if (command == "read" && args.size() == 3)
-            return Read(args[1], args[2]);
+        if (command == "read" && args.size() == 4 &&
+            (args[1] == "rules" || args[1] == "claims"))
+            return Read(args[1], args[2], args[3]);
         if (command == "claims" && args.size() > 6 && args[5] == "--")
             return Claims(Strings(args.begin() + 1, args.end()));
         if (command == "check" && args.size() == 3)

@@ -49,7 +49,7 @@ struct Expect {
 struct Row {
     int line;      // in README.md; 0 ends the list
     long standard; // the __cplusplus it holds from
-    void (*call)(Outcome& got, std::string& after);
+    void (*call)(std::string& target, const std::string& source);
     int expects;
     Expect expect[8];
 };
@@ -194,10 +194,20 @@ std::string Check(const Row& row)
 {
     if (row.standard > RULES_CPLUSPLUS)
         return Done("skip", std::string("holds from ") + Standard(row.standard) + " on");
-    const std::string initial = Initial();
-    Outcome got = kReturns;
     std::string target;
-    row.call(got, target);
+    std::string source;
+    Fresh(target, source);
+    const std::string initial = target;
+    Outcome got = kReturns;
+    try {
+        row.call(target, source);
+    } catch (const std::out_of_range&) {
+        got = kOutOfRange;
+    } catch (const std::length_error&) {
+        got = kLengthError;
+    } catch (...) {
+        got = kOther;
+    }
     std::string did =
         got == kReturns ? "gives " + Show(target) : std::string("throws ") + Thrown(got);
     if (got != kReturns && target != initial)

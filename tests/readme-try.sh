@@ -188,6 +188,16 @@ $own"
     grep -qF -- "$want" <<<"$own" || fail "$name: no \"$want\" in: $own"
 done
 
+# Saved with CRLF line ends and a byte-order mark, as some editors save it, the page gives
+# the same answer.
+edit "" "$sample_rule" "" ""
+{ printf '\xef\xbb\xbf'; sed 's/$/\r/' README.md; } >README.crlf
+mv README.crlf README.md
+referee=$(ctest --test-dir build -C Release -R '^Readme\.Referee$' --output-on-failure 2>&1) ||
+    fail "crlf: GitHub's parser and the check read the page otherwise: $referee"
+if out=$(eval "$quick_check" 2>&1); then fail "crlf: the quick check passed"; fi
+[ "$(own_lines <<<"$out")" = "$sample_failure" ] || fail "crlf: not the sample failure: $out"
+
 # A host's stricter flags reach neither the rules' build nor the claims';
 # nor, with clang as the build's compiler, does a linker flag.
 printf '%s\n' "$readme" >README.md

@@ -23,18 +23,27 @@ else()
   set_target_properties(${checker} PROPERTIES
     CXX_STANDARD 17 CXX_STANDARD_REQUIRED ON CXX_EXTENSIONS OFF)
   target_link_libraries(${checker} PRIVATE slice_append_options Threads::Threads)
+  if(NOT MSVC) # -O1 builds it in two thirds of -O3's time, first in the test command's way
+    target_compile_options(${checker} PRIVATE -O1)
+  endif()
 endif()
 
 # The rules as C++, rewritten only when they change. Until the first build
 # an empty page stands in, so that the compile database works before it.
 set(inc ${rules_dir}/readme_rules.inc)
 if(NOT EXISTS ${inc})
-  file(WRITE ${inc} "const char kPage[] = \"\";\nstd::string Initial() { return std::string(); }\n"
+  file(WRITE ${inc} "const char kPage[] = \"\";\nvoid Fresh(std::string&, std::string&) {}\n"
     "const Row kRows[] = {{0, 0, 0, 0, {}}};\nconst Block kBlocks[] = {{0, 0, 0, {{kNone, 0, 0}}}};\n")
 endif()
-add_custom_command(OUTPUT ${inc} ${rules_dir}/claims.cpp ${rules_dir}/claims.txt
-  COMMAND ${checker} read ${readme} ${rules_dir}
-  DEPENDS ${readme} ${checker} VERBATIM)
+set(claims ${rules_dir}/claims.cpp)
+foreach(what IN ITEMS rules claims) # one output each, which Make's rules then leave alone
+  set(out ${inc})
+  if(what STREQUAL "claims")
+    set(out ${claims})
+  endif()
+  add_custom_command(OUTPUT ${out} COMMAND ${checker} read ${what} ${readme} ${out}
+    DEPENDS ${readme} ${checker} VERBATIM)
+endforeach()
 
 set(newest 98)
 foreach(std IN ITEMS 11 14 17 20 23)
@@ -125,9 +134,9 @@ foreach(comp IN LISTS readme_compilers)
   set(out ${rules_dir}/claims-${comp}.txt)
   string(REPLACE " " ";" label "${readme_${comp}_label}") # GCC;12
   add_custom_command(OUTPUT ${out}
-    COMMAND ${checker} claims ${rules_dir} ${out} ${label} --
+    COMMAND ${checker} claims ${claims} ${out} ${label} --
       ${readme_${comp}_cxx} ${readme_${comp}_flags} ${readme_${comp}_std}
-    DEPENDS ${rules_dir}/claims.cpp ${rules_dir}/claims.txt ${checker} ${readme_${comp}_cxx}
+    DEPENDS ${claims} ${checker} ${readme_${comp}_cxx}
     VERBATIM)
   list(APPEND outputs ${out})
   list(APPEND runs "claims ${out}")
