@@ -2,7 +2,7 @@
 # How long the README's quick check takes to answer a rule a learner adds, on a copy of the
 # tree: taskset -c 0,1 bash bench/readme-loop.sh [LIBCXX_FOLDER] [ROUNDS] [BASE]
 # For the build's own library alone (-DSLICE_APPEND_EVERY_LIBRARY=OFF) and for every one
-# found (LIBCXX_FOLDER, as .ci/unpack-libcxx fills it, goes into the build), it times the
+# found (LIBCXX_FOLDER, as .ci/unpack-libcxx fills it, goes into the copy's libcxx), it times the
 # README's test command in a new build folder with the default generator, then ROUNDS (5)
 # rounds of a new rule at the end of the rules list and the quick check, in seconds. With
 # BASE, a commit, its tree is timed too, round by round beside this one, and the ratio of the
@@ -28,9 +28,10 @@ for every in OFF ON; do
     for t in "${trees[@]}"; do
         cd "$tmp/$t"
         cp README.md README.orig
-        if [ -n "${1:-}" ]; then mkdir -p "build-$every" && cp -r "$1" "build-$every/libcxx"; fi
+        if [ -n "${1:-}" ] && [ ! -d libcxx ]; then cp -r "$1" libcxx; fi
         start=$(now)
-        cmake -S . -B "build-$every" -DSLICE_APPEND_DEVELOPER_MODE=ON -DSLICE_APPEND_EVERY_LIBRARY=$every >/dev/null
+        cmake -S . -B "build-$every" -DSLICE_APPEND_DEVELOPER_MODE=ON -DSLICE_APPEND_EVERY_LIBRARY=$every \
+            -DSLICE_APPEND_LIBCXX_UNPACKED="$PWD/libcxx" >/dev/null
         cmake --build "build-$every" --config Release >/dev/null
         ctest --test-dir "build-$every" -C Release --output-on-failure --no-tests=error >/dev/null
         echo "readme-loop: $t, $(wc -l <"build-$every/tests/readme-rules/libraries.txt") library(ies), $(nproc) cores: test command $(since "$start") s"

@@ -1,13 +1,13 @@
 // The README's check, host code: reads README.md as GitHub does and checks
 // what its two checked sections say. HACKING.md ("The README's rules")
-// describes the notation and the phases.
-//   readme-check read README DIR      the rules as C++ for readme-rules.cpp (a build
-//   step) readme-check claims DIR OUT COMPILER VERSION -- CXX ARG...
-//                                     each warning claim built by one compiler (a build
-//                                     step)
-//   readme-check check README RUNS    runs every library's program, then the report (the
-//   test) readme-check referee README       what cmark-gfm's XML (on stdin) shows,
-//   against the reader
+// describes the notation and the phases. Build steps:
+//   readme-check read rules README FILE    the rules as C++ for readme-rules.cpp
+//   readme-check read claims README FILE   the warning claims' calls as C++
+//   readme-check claims SOURCE OUT COMPILER VERSION -- CXX ARG...
+//                                          what one compiler says of each claim
+// Tests:
+//   readme-check check README RUNS         runs each library's program; the report
+//   readme-check referee README            cmark-gfm's XML on stdin, against the reader
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -617,7 +617,8 @@ struct Expect {
     std::set<int> versions; // empty: all
     std::string versions_text;
     bool returns = true;
-    std::string value; // C++ for what `target` holds, or the exception's name
+    bool compiles = true; // false: "does not compile"
+    std::string value;    // C++ for what `target` holds, or the exception's name
 };
 
 struct Claim {
@@ -857,9 +858,13 @@ Rule ReadRule(int line, const std::string& text, std::vector<Claim>& claims)
                 return fail(
                     "after \"throws\", `std::out_of_range` or `std::length_error`");
             }
+        } else if (Word(text, at, " does not compile")) {
+            result.compiles = false;
         } else {
-            return fail(rule.expects.empty() ? "after the call, \"gives\" or \"throws\""
-                                             : "after \"; \", \"gives\" or \"throws\"");
+            return fail(
+                rule.expects.empty()
+                    ? "after the call, \"gives\", \"throws\" or \"does not compile\""
+                    : "after \"; \", \"gives\", \"throws\" or \"does not compile\"");
         }
         std::string error;
         if (Word(text, at, " on ")) {
@@ -871,8 +876,8 @@ Rule ReadRule(int line, const std::string& text, std::vector<Claim>& claims)
     } while (Word(text, at, ";"));
     if (at < text.size() && text[at] != ':' && text[at] != '.' &&
         text.compare(at, 2, " (") != 0)
-        return fail(
-            "after a result, \":\", \".\", \"; gives\", \"; throws\" or the item's end");
+        return fail("after a result, \":\", \".\", \" (\", \"; gives\", \"; throws\" or "
+                    "the item's end");
     for (std::size_t i = 0; i < rule.expects.size(); ++i) {
         const Expect& e = rule.expects[i];
         if (rule.expects.size() > 1 && e.library == kNone)
@@ -999,7 +1004,7 @@ class Reader {
                 if (child->kind == Kind::Paragraph)
                     text += (text.empty() ? "" : " ") + Joined(child->text);
             }
-            page_.rules.push_back(ReadRule(node.line, "" + text, page_.claims));
+            page_.rules.push_back(ReadRule(node.line, text, page_.claims));
             break;
         }
         case Kind::Paragraph:
@@ -1126,16 +1131,35 @@ bool Write(const std::string& path, const std::string& text)
 
 const char* const kLibraries[] = {"kNone", "kLibstdcxx", "kLibcxx"};
 
-int Read(const std::string& what, const std::string& readme, const std::string& out)
+// The libraries a rule says its call does not compile with, as a condition
+// of the preprocessor on RULES_LIBSTDCXX and RULES_LIBCXX (each the version,
+// or 0): "0" for none.
+std::string Refused(const Rule& rule)
 {
-    bool ok = false;
-    const std::string text = ReadFile(readme, &ok);
-    if (!ok) {
-        std::fprintf(stderr, "readme-check: cannot read %s\n", readme.c_str());
-        return 1;
+    std::string condition;
+    for (const Expect& e : rule.expects) {
+        if (e.compiles)
+            continue;
+        std::string library =
+            e.library == kLibstdcxx ? "RULES_LIBSTDCXX" : "RULES_LIBCXX";
+        std::string versions;
+        for (const int v : e.versions)
+            versions +=
+                (versions.empty() ? "" : " || ") + library + " == " + std::to_string(v);
+        condition += (condition.empty() ? "" : " || ") +
+                     (e.library == kNone   ? std::string("1")
+                      : e.versions.empty() ? library + " != 0"
+                                           : "(" + versions + ")");
     }
-    const Page page = ReadPage(text);
-    std::ostringstream code, rows, blocks;
+    return condition.empty() ? "0" : condition;
+}
+
+// The rules as C++ for readme-rules.cpp, the claims' calls, and the calls
+// that some library is said not to compile, each alone.
+void Sources(const Page& page, std::string& rules_source, std::string& claims_source,
+             std::string& refusals_source)
+{
+    std::ostringstream code, rows, blocks, refusals, refusals_list;
     const std::string setup = "#line " + std::to_string(page.setup_line) +
                               " \"README.md\"\n" + page.setup +
                               "    (void)target;\n    (void)source;\n";
@@ -1151,8 +1175,15 @@ int Read(const std::string& what, const std::string& readme, const std::string& 
         code << "void Call" << n
              << "(std::string& target, const std::string& source)\n{\n"
              << "    (void)target;\n    (void)source;\n"
-             << guard << "#line " << rule.line << " \"README.md\"\n    " << rule.call
-             << ";\n#endif\n}\n";
+             << guard << "#if !(" << Refused(rule) << ")\n#line " << rule.line
+             << " \"README.md\"\n    " << rule.call << ";\n#endif\n#endif\n}\n";
+        if (Refused(rule) != "0") {
+            refusals_list << "// refused " << rule.line << " " << rule.standard << "\n";
+            refusals << "#if __cplusplus >= " << Cplusplus(rule.standard)
+                     << "\nvoid Refused" << n << "();\nvoid Refused" << n << "()\n{\n"
+                     << setup << "#line " << rule.line << " \"README.md\"\n    "
+                     << rule.call << ";\n}\n#endif\n";
+        }
         rows << "    {" << rule.line << ", " << Cplusplus(rule.standard) << ", &Call" << n
              << ", " << rule.expects.size() << ", {";
         for (std::size_t i = 0; i < rule.expects.size(); ++i) {
@@ -1166,7 +1197,8 @@ int Read(const std::string& what, const std::string& readme, const std::string& 
             code << "#endif\n    return std::string();\n}\n";
             rows << "{" << kLibraries[e.library] << ", " << Quote(Versions(e.versions))
                  << ", "
-                 << (e.returns                        ? "kReturns"
+                 << (!e.compiles                      ? "kRefused"
+                     : e.returns                      ? "kReturns"
                      : e.value == "std::out_of_range" ? "kOutOfRange"
                                                       : "kLengthError")
                  << ", &" << function << "}, ";
@@ -1201,9 +1233,7 @@ int Read(const std::string& what, const std::string& readme, const std::string& 
         ++n;
     }
     std::ostringstream inc;
-    inc << "// Written by readme-check from README.md: edit that.\n"
-        << "const char kPage[] = \"" << Hash(text) << "\";\n"
-        << "// The README's calls may warn, as some of its rules say they do.\n"
+    inc << "// The README's calls may warn, as some of its rules say they do.\n"
         << "#if defined(__GNUC__)\n#pragma GCC diagnostic push\n"
         << "#pragma GCC diagnostic ignored \"-Wconversion\"\n"
         << "#pragma GCC diagnostic ignored \"-Wsign-conversion\"\n"
@@ -1232,14 +1262,45 @@ int Read(const std::string& what, const std::string& readme, const std::string& 
         claims << "#endif\n";
         list << "\n";
     }
+    // kPage, which each run prints, tells a program built from these rules.
+    rules_source =
+        "// Written by readme-check from README.md: edit that.\nconst char kPage[] = \"" +
+        Hash(inc.str()) + "\";\n" + inc.str();
+    refusals_source = refusals.str().empty() ? ""
+                                             : refusals_list.str() +
+                                                   "#include <string>\n#if __cplusplus "
+                                                   ">= 201703L\n#include <string_view>\n"
+                                                   "#endif\n" +
+                                                   refusals.str();
+    claims_source =
+        list.str() +
+        "#include <string>\n#if __cplusplus >= 201703L\n#include <string_view>\n"
+        "#endif\n" +
+        claims.str();
+}
+
+std::string PageId(const Page& page)
+{
+    std::string rules_source, claims_source, refusals_source;
+    Sources(page, rules_source, claims_source, refusals_source);
+    return rules_source.substr(rules_source.find("kPage[] = \"") + 11, 16);
+}
+
+int Read(const std::string& what, const std::string& readme, const std::string& out)
+{
+    bool ok = false;
+    const std::string text = ReadFile(readme, &ok);
+    if (!ok) {
+        std::fprintf(stderr, "readme-check: cannot read %s\n", readme.c_str());
+        return 1;
+    }
+    std::string rules_source, claims_source, refusals_source;
+    Sources(ReadPage(text), rules_source, claims_source, refusals_source);
     // Each file alone, and only when it changes, so that a new rule builds no claim
     // again.
-    const bool written =
-        what == "rules" ? Write(out, inc.str())
-                        : Write(out, list.str() +
-                                         "#include <string>\n#if __cplusplus >= 201703L\n"
-                                         "#include <string_view>\n#endif\n" +
-                                         claims.str());
+    const bool written = Write(out, what == "rules"    ? rules_source
+                                    : what == "claims" ? claims_source
+                                                       : refusals_source);
     if (!written)
         std::fprintf(stderr, "readme-check: cannot write %s\n", out.c_str());
     return written ? 0 : 1;
@@ -1337,6 +1398,19 @@ Ran Spawn(const Strings& argv, int quiet, std::size_t limit)
     return ran;
 }
 
+// The compiler's dependency file (-MF FILE -MT TARGET among `args`), written
+// empty if no compile wrote it, as when there was nothing to build.
+void Depfile(const Strings& args)
+{
+    const auto mf = std::find(args.begin(), args.end(), "-MF");
+    const auto mt = std::find(args.begin(), args.end(), "-MT");
+    if (mf == args.end() || mf + 1 == args.end() || mt == args.end() ||
+        mt + 1 == args.end())
+        return;
+    if (!std::ifstream(*(mf + 1)))
+        std::ofstream(*(mf + 1)) << *(mt + 1) << ":\n";
+}
+
 // ---------------------------------------------------------------------------
 // claims: each claim of each group built by one compiler; a record a claim.
 
@@ -1396,7 +1470,106 @@ int Claims(const Strings& args)
                     << said.substr(0, 200) << "\n";
         }
     }
+    Depfile(cxx);
     std::ofstream file(out, std::ios::binary | std::ios::trunc);
+    file << records.str();
+    return file.flush() ? 0 : 1;
+}
+
+// The standard of a -std= flag among `args`: 98, 11 ... 23, or 0.
+int StandardOf(const Strings& args)
+{
+    const std::map<std::string, int> standards{{"98", 98}, {"11", 11}, {"14", 14},
+                                               {"17", 17}, {"20", 20}, {"2a", 20},
+                                               {"23", 23}, {"2b", 23}};
+    for (const std::string& a : args) {
+        const auto found = a.compare(0, 8, "-std=c++") == 0 ? standards.find(a.substr(8))
+                                                            : standards.end();
+        if (found != standards.end())
+            return found->second;
+    }
+    return 0;
+}
+
+// refusals: each call that some library is said not to compile, built with
+// one library under one standard; a record a call: whether its first error
+// is at its own line.
+int Refusals(const Strings& args)
+{
+    // SOURCE OUT LIBRARY VERSION -- CXX ARG...
+    const std::string& source = args[0];
+    const std::string where = args[2] + "\t" + args[3];
+    const Strings cxx(args.begin() + 5, args.end());
+    const int standard = StandardOf(cxx);
+    std::istringstream lines_in(ReadFile(source));
+    std::vector<std::pair<int, int>> calls; // README line, the standard it holds from
+    for (std::string line;
+         std::getline(lines_in, line) && line.compare(0, 11, "// refused ") == 0;) {
+        const std::size_t space = line.find(' ', 11);
+        calls.emplace_back(Number(line.c_str() + 11), Number(line.c_str() + space + 1));
+    }
+    std::map<int, std::string> errors; // by README line: the first
+    std::string elsewhere;
+    if (!calls.empty()) {
+        Strings argv = cxx;
+        for (const char* a : {"-fsyntax-only", "-x", "c++"})
+            argv.push_back(a);
+        argv.push_back(source);
+        const Ran ran = Spawn(argv, 120, 1 << 20);
+        // An error is of a call if the lines about it name the call's line:
+        // its own, GCC's "required from here" before it or Clang's notes after.
+        Strings said;
+        std::istringstream out(ran.err + ran.out);
+        for (std::string line; std::getline(out, line);)
+            said.push_back(line);
+        std::vector<std::size_t> at; // the lines that report an error
+        for (std::size_t i = 0; i < said.size(); ++i) {
+            if (said[i].find("error: ") != std::string::npos)
+                at.push_back(i);
+        }
+        static const std::regex mention("README\\.md:([0-9]+):");
+        for (std::size_t k = 0; k < at.size(); ++k) {
+            const std::size_t from = k == 0 ? 0 : at[k - 1] + 1;
+            const std::size_t to = k + 1 == at.size() ? said.size() : at[k + 1];
+            bool of_a_call = false;
+            for (std::size_t i = from; i < to; ++i) {
+                for (std::sregex_iterator m(said[i].begin(), said[i].end(), mention), end;
+                     m != end; ++m) {
+                    const int line = Number(m->str(1).c_str());
+                    const bool refused =
+                        std::any_of(calls.begin(), calls.end(),
+                                    [&](const auto& c) { return c.first == line; });
+                    if (refused)
+                        errors.emplace(line, said[at[k]]);
+                    of_a_call = of_a_call || refused;
+                }
+            }
+            if (!of_a_call && elsewhere.empty())
+                elsewhere = said[at[k]].substr(said[at[k]].find("error: "));
+        }
+        if (!ran.started || ran.timed_out)
+            elsewhere = args[2] + "'s compiler did not run";
+    }
+    if (!elsewhere.empty()) { // no record, so that the next build tries again
+        std::fprintf(stderr,
+                     "readme-check refusals: %s %s, not of a call the README says it "
+                     "does not compile:\n  %s\n",
+                     args[2].c_str(), args[3].c_str(), elsewhere.c_str());
+        std::remove(args[1].c_str());
+        return 1;
+    }
+    std::ostringstream records;
+    for (const auto& call : calls) {
+        std::string says =
+            errors.count(call.first) != 0 ? "does not compile" : "compiles";
+        const auto year = [](int value) { return value == 98 ? 1998 : 2000 + value; };
+        if (year(standard) < year(call.second)) // holds from a later standard on
+            says = "skip";
+        std::replace(says.begin(), says.end(), '\t', ' ');
+        records << call.first << "\t" << where << "\tC++" << standard << "\t"
+                << says.substr(0, 200) << "\n";
+    }
+    std::ofstream file(args[1], std::ios::binary | std::ios::trunc);
     file << records.str();
     return file.flush() ? 0 : 1;
 }
@@ -1490,8 +1663,17 @@ struct Run {
     std::string error;
 };
 
-Run RunOne(const Strings& command, std::size_t items, const std::string& page, int quiet,
-           std::mutex& mutex, std::set<std::size_t>& hung)
+// What valgrind found in what a run printed: the first line of its report, or "".
+std::string Finding(const std::string& printed)
+{
+    static const std::regex report("(^|\n)==[0-9]+== ([^\n]+)");
+    std::smatch m;
+    return std::regex_search(printed, m, report) ? m.str(2) : "";
+}
+
+Run RunOne(const Strings& command, bool valgrind, std::size_t items,
+           const std::string& page, int quiet, std::mutex& mutex,
+           std::set<std::size_t>& hung)
 {
     std::random_device random;
     const std::string nonce =
@@ -1531,7 +1713,8 @@ Run RunOne(const Strings& command, std::size_t items, const std::string& page, i
             const Strings f = Fields(record);
             at = eol == std::string::npos ? ran.out.size() : eol + 1;
             if (f[0] == "run" && f.size() == 5) {
-                where = Place{f[1], Number(f[2].c_str()), f[3]};
+                where = Place{f[1], Number(f[2].c_str()),
+                              f[3] + (valgrind ? " under valgrind" : "")};
                 have_where = true;
                 if (f[4] != page)
                     run_error =
@@ -1541,7 +1724,12 @@ Run RunOne(const Strings& command, std::size_t items, const std::string& page, i
                 printed.clear();
             } else if (f[0] == "done" && f.size() == 4 && current < items) {
                 Entry e{where, f[2], f[3]};
-                if (!printed.empty())
+                const std::string finding = valgrind ? Finding(printed) : "";
+                if (!finding.empty())
+                    e = Entry{where, "fail",
+                              "is undefined behaviour (valgrind: " + Shown(finding, 100) +
+                                  ")"};
+                else if (!printed.empty())
                     e = Entry{where, "fail",
                               "printed " + Shown(printed) + ", then " + f[3]};
                 done[current] = e;
@@ -1714,6 +1902,25 @@ std::string Line(const Report& report, const char* verdict, const std::string& w
     return line;
 }
 
+// The expectation a library and version is held to, as readme-rules.cpp's
+// Find() has it: one that names them, else a plain one if the rule names no
+// result for the library; null if the rule does not say.
+const Expect* Applies(const Rule& rule, const std::string& library, int version)
+{
+    const Expect* plain = nullptr;
+    bool named = false;
+    for (const Expect& e : rule.expects) {
+        if (e.library == kNone) {
+            plain = &e;
+        } else if (kLibraryNames[e.library] == library) {
+            named = true;
+            if (e.versions.empty() || e.versions.count(version) != 0)
+                return &e;
+        }
+    }
+    return named ? nullptr : plain;
+}
+
 // What the README says a rule does, in the words of a rule.
 std::string Said(const Rule& rule)
 {
@@ -1721,8 +1928,9 @@ std::string Said(const Rule& rule)
     for (std::size_t i = 0; i < rule.expects.size(); ++i) {
         const Expect& e = rule.expects[i];
         said += i == 0 ? "" : "; ";
-        said += e.returns ? (i == 0 && e.library == kNone ? "" : "gives ") + e.value
-                          : "it throws " + e.value;
+        said += !e.compiles ? "it does not compile"
+                : e.returns ? (i == 0 && e.library == kNone ? "" : "gives ") + e.value
+                            : "it throws " + e.value;
         if (e.library != kNone)
             said += std::string(" on ") + kLibraryNames[e.library] +
                     (e.versions_text.empty() ? "" : " " + e.versions_text);
@@ -1744,16 +1952,21 @@ int Check(const std::string& readme, const std::string& runs_file)
         return 1;
     }
     const Page page = ReadPage(text);
-    // RUNS: "run" then its command, an argument a line; "claims FILE"; "quiet SECONDS".
+    // RUNS: "run" (or "run valgrind", a run under valgrind) then its command, an
+    // argument a line; "claims FILE"; "quiet SECONDS".
     std::vector<Strings> commands;
-    Strings claim_files;
+    std::vector<bool> under_valgrind;
+    Strings claim_files, refusal_files;
     int quiet = 10;
     std::istringstream lines(ReadFile(runs_file, &ok));
     for (std::string line; std::getline(lines, line);) {
-        if (line == "run")
+        if (line == "run" || line == "run valgrind") {
             commands.emplace_back();
-        else if (line.compare(0, 7, "claims ") == 0)
+            under_valgrind.push_back(line != "run");
+        } else if (line.compare(0, 7, "claims ") == 0)
             claim_files.push_back(line.substr(7));
+        else if (line.compare(0, 9, "refusals ") == 0)
+            refusal_files.push_back(line.substr(9));
         else if (line.compare(0, 6, "quiet ") == 0)
             quiet = Number(line.c_str() + 6);
         else if (!line.empty() && !commands.empty())
@@ -1775,6 +1988,7 @@ int Check(const std::string& readme, const std::string& runs_file)
     }
     const std::size_t items = rules.size() + blocks.size();
     // The runs on every core at once, merged in their order.
+    const std::string id = PageId(page);
     Report report;
     std::mutex mutex;
     std::set<std::size_t> hung;
@@ -1785,7 +1999,9 @@ int Check(const std::string& readme, const std::string& runs_file)
     for (unsigned w = 0; w < std::min<std::size_t>(cores, commands.size()); ++w) {
         workers.emplace_back([&] {
             for (std::size_t i = next++; i < commands.size(); i = next++)
-                runs[i] = RunOne(commands[i], items, Hash(text), quiet, mutex, hung);
+                runs[i] =
+                    RunOne(commands[i], under_valgrind[i], items, id,
+                           under_valgrind[i] ? std::max(quiet, 60) : quiet, mutex, hung);
         });
     }
     for (auto& worker : workers)
@@ -1813,6 +2029,27 @@ int Check(const std::string& readme, const std::string& runs_file)
                 const bool holds = f[4] == (claim.warns ? "warns" : "no warning");
                 report.items["claim " + std::to_string(c)].push_back(
                     Entry{compiler, checked ? (holds ? "ok" : "fail") : "info", f[4]});
+            }
+        }
+    }
+    // Each call some library is said not to compile, against what each
+    // library's build of it said, where the rule says so of that library.
+    for (const std::string& file : refusal_files) {
+        std::istringstream records(ReadFile(file, &ok));
+        if (!ok)
+            report.errors.push_back("no " + file + ": Readme.Build makes it");
+        for (std::string line; std::getline(records, line);) {
+            const Strings f = Fields(line);
+            if (f.size() != 5 || f[4] == "skip")
+                continue;
+            const Place where{f[1], Number(f[2].c_str()), f[3]};
+            for (std::size_t i = 0; i < rules.size(); ++i) {
+                const Expect* want = rules[i]->line == Number(f[0].c_str())
+                                         ? Applies(*rules[i], where.name, where.version)
+                                         : nullptr;
+                if (want != nullptr && !want->compiles)
+                    report.items["item " + std::to_string(i)].push_back(
+                        Entry{where, f[4] == "does not compile" ? "ok" : "fail", f[4]});
             }
         }
     }
@@ -2009,10 +2246,12 @@ int main(int argc, char** argv)
     const std::string command = args.empty() ? "" : args[0];
     try {
         if (command == "read" && args.size() == 4 &&
-            (args[1] == "rules" || args[1] == "claims"))
+            (args[1] == "rules" || args[1] == "claims" || args[1] == "refusals"))
             return Read(args[1], args[2], args[3]);
         if (command == "claims" && args.size() > 6 && args[5] == "--")
             return Claims(Strings(args.begin() + 1, args.end()));
+        if (command == "refusals" && args.size() > 6 && args[5] == "--")
+            return Refusals(Strings(args.begin() + 1, args.end()));
         if (command == "check" && args.size() == 3)
             return Check(args[1], args[2]);
         if (command == "referee" && args.size() == 2)
@@ -2021,8 +2260,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "readme-check %s: %s\n", command.c_str(), e.what());
         return 1;
     }
-    std::fprintf(stderr,
-                 "usage: readme-check read README DIR | claims DIR OUT COMPILER VERSION "
-                 "-- CXX ARG... | check README RUNS | referee README\n");
+    std::fprintf(
+        stderr,
+        "usage: readme-check read rules|claims README FILE | claims SOURCE OUT COMPILER "
+        "VERSION -- CXX ARG... | check README RUNS | referee README\n");
     return 2;
 }

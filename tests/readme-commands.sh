@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # CI's readme job, in a snapshot of the tree: the README holds its commands; its test
-# command, with libc++ 13, 15, 16 and 19 unpacked into build/libcxx (kept in
+# command, with libc++ 13, 15, 16 and 19 unpacked into libcxx (kept in
 # $CI_CACHE/libcxx), finds exactly the libraries CI has, which the README's version claims
 # name; then a learner's tries (tests/readme-try.sh).
 set -euo pipefail
@@ -11,8 +11,7 @@ libraries="libc++ 13, libc++ 14, libc++ 15, libc++ 16, libc++ 19, libstdc++ 11, 
 readme_holds_its_commands
 cache=${CI_CACHE:-$PWD/build-ci/cache}/libcxx
 bash .ci/unpack-libcxx "$cache" 13 15 16 19
-mkdir -p build
-cp -r "$cache" build/libcxx
+cp -r "$cache" libcxx
 eval "$test_command"
 found=$(sort build/tests/readme-rules/libraries.txt | paste -sd, - | sed 's/,/, /g')
 [ "$found" = "$libraries" ] || { echo "readme: the check found $found, not $libraries" >&2; exit 1; }

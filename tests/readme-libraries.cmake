@@ -9,7 +9,7 @@
 # folder while the compilers, their files and the flags stay the same.
 option(SLICE_APPEND_EVERY_LIBRARY
   "Check the README on every standard library found, not only the build's" ON)
-set(SLICE_APPEND_LIBCXX_UNPACKED ${PROJECT_BINARY_DIR}/libcxx CACHE PATH
+set(SLICE_APPEND_LIBCXX_UNPACKED ${PROJECT_SOURCE_DIR}/libcxx CACHE PATH
   "Where .ci/unpack-libcxx put libc++ N, in N/")
 
 # The flags of the build that select a library or a target; never its
@@ -63,8 +63,15 @@ foreach(candidate IN LISTS candidates)
   file(TIMESTAMP ${candidate_${candidate}_cxx} time)
   string(APPEND key "${candidate_${candidate}_cxx} ${time} ${candidate_${candidate}_flags};")
 endforeach()
-file(GLOB unpacked ${SLICE_APPEND_LIBCXX_UNPACKED}/*/lib/libc++.a)
-string(SHA1 key "${key}${unpacked}")
+# and the headers a probe reads: a library installed since (Debian's libc++-N-dev
+# changes no compiler) is probed for.
+file(GLOB headers ${SLICE_APPEND_LIBCXX_UNPACKED}/*/lib/libc++.a /usr/include/c++/*/string
+  /usr/lib/llvm-*/include/c++/v1/string /usr/include/c++/v1/string)
+foreach(header IN LISTS headers)
+  file(TIMESTAMP ${header} time)
+  string(APPEND key "${header} ${time};")
+endforeach()
+string(SHA1 key "${key}")
 set(answers ${rules_dir}/libraries-${key}.cmake)
 if(EXISTS ${answers})
   include(${answers})
@@ -81,24 +88,40 @@ int main() { return std::string("ab").append(std::string("abcdef"), 2, 3) != "ab
 # What each candidate is, with the newest standard it has: a preprocessed
 # probe names its library and compiler.
 set(libraries "")
+set(skipped "")
 foreach(candidate IN LISTS candidates)
   set(cxx ${candidate_${candidate}_cxx})
   set(flags ${candidate_${candidate}_flags})
+  get_filename_component(name ${cxx} NAME)
+  string(JOIN " " name ${name} ${flags})
   foreach(try IN ITEMS -std=c++23 -std=c++2b -std=c++20 -std=c++2a -std=c++17 "")
     set(std ${try})
     execute_process(COMMAND ${cxx} ${flags} ${std} -E -P ${rules_dir}/probe/names.cpp
-      RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_QUIET TIMEOUT 60)
+      RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
     if(status EQUAL 0)
       break()
     endif()
   endforeach()
-  if(NOT out MATCHES "slice_append_probe ([0-9_A-Z]+) ([0-9_A-Z]+) ([0-9_a-z]+) ([0-9_A-Z]+)")
+  # Only a probe that ran is read, and only one that names one library.
+  string(REGEX MATCH "slice_append_probe ([0-9_A-Z]+) ([0-9_A-Z]+) ([0-9_a-z]+) ([0-9_A-Z]+)"
+    found "${out}")
+  set(libcxx "${CMAKE_MATCH_1}")
+  set(glibcxx "${CMAKE_MATCH_2}")
+  set(clang "${CMAKE_MATCH_3}")
+  set(gnuc "${CMAKE_MATCH_4}")
+  if(NOT status EQUAL 0)
+    string(REGEX MATCH "[^\n]*error[^\n]*" first "${err}")
+    if(NOT first)
+      set(first "${status}") # did not run: why, or its exit status
+    endif()
+    list(APPEND skipped "${name} (its probe failed: ${first})")
+    continue()
+  elseif(NOT found OR NOT libcxx MATCHES "^[0-9]+$" AND NOT glibcxx MATCHES "^[0-9]+$")
+    list(APPEND skipped "${name} (it names no libstdc++ or libc++ version)")
     continue()
   endif()
-  set(libcxx ${CMAKE_MATCH_1})
-  set(library "libstdc++ ${CMAKE_MATCH_2}")
-  set(compiler "GCC ${CMAKE_MATCH_4}")
-  set(clang ${CMAKE_MATCH_3})
+  set(library "libstdc++ ${glibcxx}")
+  set(compiler "GCC ${gnuc}")
   if(clang MATCHES "^[0-9]+$")
     set(compiler "Clang ${clang}")
   endif()

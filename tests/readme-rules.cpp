@@ -34,7 +34,7 @@
 
 namespace {
 
-enum Outcome { kReturns, kOutOfRange, kLengthError, kOther };
+enum Outcome { kReturns, kOutOfRange, kLengthError, kOther, kRefused };
 enum Library { kNone, kLibstdcxx, kLibcxx };
 
 // What the README says a call does on a library (kNone: on every library),
@@ -67,6 +67,20 @@ struct Block {
     void (*run)();
     Output outputs[8];
 };
+
+// The library and its version, for a call some library does not compile.
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 100000
+#define RULES_LIBCXX (_LIBCPP_VERSION / 1000)
+#elif defined(_LIBCPP_VERSION)
+#define RULES_LIBCXX (_LIBCPP_VERSION / 10000)
+#else
+#define RULES_LIBCXX 0
+#endif
+#if defined(_GLIBCXX_RELEASE)
+#define RULES_LIBSTDCXX _GLIBCXX_RELEASE
+#else
+#define RULES_LIBSTDCXX 0
+#endif
 
 #include "readme_rules.inc"
 
@@ -104,49 +118,79 @@ const char* Standard(long value)
     return names[i];
 }
 
-// One character as C++ writes it inside quotes.
-std::string Escape(char c, char quote)
+// One character as C++ writes it between quotes; a byte outside printable
+// ASCII as \xNN, and the second '?' of "??" as \? (C++98 has trigraphs).
+std::string Escape(char c, char quote, char before)
 {
     const unsigned byte = static_cast<unsigned char>(c);
-    if (c == quote || c == '\\')
+    if (c == quote || c == '\\' || (c == '?' && before == '?'))
         return std::string("\\") + c;
     if (c == '\n')
         return "\\n";
-    if (byte < 0x20 || byte == 0x7f) {
+    if (byte < 0x20 || byte >= 0x7f) {
         const char digits[] = "0123456789abcdef";
         return std::string("\\x") + digits[byte / 16] + digits[byte % 16];
     }
     return std::string(1, c);
 }
 
-// A string as C++ would write it, so that a control character shows; a run
-// of 8 or more of one character as N x 'c', and at most 100 characters.
+bool HexDigit(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// Characters as one C++ literal: one that holds a NUL as std::string("...", N),
+// whose NUL ends no string; a hex escape before a hex digit ends a piece of it.
+std::string Literal(const std::string& text)
+{
+    std::string quoted = "\"";
+    for (std::string::size_type i = 0; i < text.size(); ++i) {
+        const std::string escaped = Escape(text[i], '"', i == 0 ? '\0' : text[i - 1]);
+        quoted += escaped;
+        if (escaped.compare(0, 2, "\\x") == 0 && i + 1 < text.size() &&
+            HexDigit(text[i + 1]))
+            quoted += "\" \"";
+    }
+    quoted += "\"";
+    if (text.find('\0') == std::string::npos)
+        return quoted;
+    std::ostringstream sized;
+    sized << "std::string(" << quoted << ", " << text.size() << ")";
+    return sized.str();
+}
+
+// A string as a C++ expression for it, which a rule may give back as its
+// result: a run of 8 or more of one character as std::string(N, 'c'). One
+// longer than 100 characters so is cut, and says so.
 std::string Show(const std::string& text)
 {
     std::string shown;
-    std::string quoted;
+    std::string plain; // the characters since the last run
     for (std::string::size_type i = 0; i < text.size();) {
         std::string::size_type end = i;
         while (end < text.size() && text[end] == text[i])
             ++end;
         if (end - i >= 8) {
-            if (!quoted.empty())
-                shown += (shown.empty() ? "\"" : " + \"") + quoted + "\"";
-            quoted.clear();
+            if (!plain.empty())
+                shown += (shown.empty() ? "" : " + ") + Literal(plain);
+            plain.clear();
             std::ostringstream run;
-            run << (shown.empty() ? "" : " + ") << end - i << " x '"
-                << Escape(text[i], '\'') << "'";
+            run << (shown.empty() ? "" : " + ") << "std::string(" << end - i << ", '"
+                << Escape(text[i], '\'', '\0') << "')";
             shown += run.str();
         } else {
-            for (std::string::size_type j = i; j < end; ++j)
-                quoted += Escape(text[j], '"');
+            plain.append(text, i, end - i);
         }
         i = end;
     }
-    if (!quoted.empty() || shown.empty())
-        shown += (shown.empty() ? "\"" : " + \"") + quoted + "\"";
-    if (shown.size() > 100)
-        shown = shown.substr(0, 90) + "... (cut)";
+    if (!plain.empty() || shown.empty())
+        shown += (shown.empty() ? "" : " + ") + Literal(plain);
+    if (shown.size() > 100) {
+        std::ostringstream cut;
+        cut << "a string of " << text.size()
+            << " characters, cut: " << shown.substr(0, 60) << "...";
+        shown = cut.str();
+    }
     return shown;
 }
 
@@ -194,6 +238,9 @@ std::string Check(const Row& row)
 {
     if (row.standard > RULES_CPLUSPLUS)
         return Done("skip", std::string("holds from ") + Standard(row.standard) + " on");
+    const Expect* want = Find(row);
+    if (want != 0 && want->outcome == kRefused) // left out of this program
+        return Done("skip", "does not compile here, as its own build checks");
     std::string target;
     std::string source;
     Fresh(target, source);
@@ -212,7 +259,6 @@ std::string Check(const Row& row)
         got == kReturns ? "gives " + Show(target) : std::string("throws ") + Thrown(got);
     if (got != kReturns && target != initial)
         did += " and leaves " + Show(target);
-    const Expect* want = Find(row);
     if (want == 0)
         return Done("info", did);
     // Since C++11 a call that throws leaves the string as it was.

@@ -9,7 +9,7 @@
 # so), in at most 20 lines of at most 200 characters; and on each, GitHub's
 # parser (Readme.Referee, where cmark-gfm is found) must see the same items and
 # code blocks as the check. Then a host's stricter flags must change no answer.
-# LIBCXX_FOLDER, as .ci/unpack-libcxx fills it, goes into the copy's build.
+# LIBCXX_FOLDER, as .ci/unpack-libcxx fills it, goes into the copy's libcxx.
 # Needs cmake, a compiler and git; a few minutes.
 # shellcheck disable=SC2016 # the backticks are Markdown's, not the shell's
 set -euo pipefail
@@ -24,7 +24,7 @@ mkdir "$tree"
 cd "$tree"
 if [ -n "${1:-}" ]; then
     mkdir -p build
-    cp -r "$1" build/libcxx
+    cp -r "$1" libcxx
 fi
 readme=$(cat README.md)
 # The README's blocks: the first one after the first line that holds $1.
@@ -66,6 +66,8 @@ wrong_output='```
 WRONG
 ```'
 rules_heading='## The rules of `append(str, pos, n)`'
+undefined="gives" # the junk it reads, or with valgrind what it is
+if command -v valgrind >/dev/null; then undefined="is undefined behaviour (valgrind:"; fi
 space=' ' # a fence's trailing space, which an editor would strip from a line
 # name|text before the first rule|text after the last rule|line replaced|by|what must hold:
 # "sample", "pass", or words the failure holds besides FALSE's line
@@ -157,8 +159,11 @@ $false_rule
     "comma-for-semicolon||- \`target.append(source, 4, 1)\` gives \`\"abe\"\` on libstdc++ 11, 12, gives \`\"WRONG\"\` on libc++: FALSE.|||cannot read this rule"
     "library-twice||- \`target.append(source, 4, 1)\` gives \`\"abe\"\` on libstdc++; gives \`\"WRONG\"\` on libstdc++ 12: FALSE.|||libstdc++ named twice"
     "misspelt-flag||- \`target.append(source, -1, 3)\` throws \`std::out_of_range\`: FALSE (warns with \`-Wsign-conversoin\`: GCC 11, 12; Clang 13-16, 19).|||-Wsign-conversoin"
+    "compiles||- \`target.append(source, 2, 3)\` does not compile: FALSE.|||compiles"
+    "undefined||- \`target.append(source.data() + 4, 5)\` gives \`\"abef\"\`: FALSE.|||$undefined"
+    "undefined-unseen||- \`(target.resize(6), target.resize(2), target.append(target.data() + 3, 1))\` gives \`std::string(\"ab\\x00\", 3)\`.|||pass"
     "capacity||- \`target.append(std::to_string(target.capacity()))\` (C++11) gives \`\"ab15\"\`: FALSE.|||gives \"ab22\""
-    "long-value||- \`target.append('c', 1)\` gives \`\"ab\"\`: FALSE.|||\"ab\" + 99 x '\\x01'"
+    "long-value||- \`target.append('c', 1)\` gives \`\"ab\"\`: FALSE.|||\"ab\" + std::string(99, '\\x01')"
     "unreadable||- \`target.append(source, 2, 3)\` returns \`\"abcde\"\`: FALSE.|||cannot read this rule"
 )
 for case in "${cases[@]}"; do
@@ -186,6 +191,39 @@ $own"
     line=$(grep -n FALSE README.md | head -n 1 | cut -d: -f1)
     grep -qF -- "README.md:$line:" <<<"$own" || fail "$name: no \"README.md:$line:\" in: $own"
     grep -qF -- "$want" <<<"$own" || fail "$name: no \"$want\" in: $own"
+done
+
+# A compiler on the PATH that cannot run is listed as skipped, with why, and read as none.
+mkdir "$tmp/bin"
+printf '#!/bin/sh\nexit 3\n' >"$tmp/bin/clang++-77"
+chmod +x "$tmp/bin/clang++-77"
+out=$(PATH=$tmp/bin:$PATH cmake -S . -B probe -DSLICE_APPEND_DEVELOPER_MODE=ON 2>&1)
+grep -qF 'clang++-77 (its probe failed: 3)' <<<"$out" || fail "a compiler that fails is not listed: $out"
+
+# A changed header of an unpacked libc++ is seen: its precompiled headers are built again.
+header=libcxx/19/include/c++/v1/string
+if [ -f "$header" ]; then
+    printf '%s\n' "$readme" >README.md
+    cp "$header" "$tmp/string"
+    echo '#error this libc++ was changed' >>"$header"
+    if out=$(eval "$quick_check" 2>&1); then fail "a changed libc++ header: the quick check passed"; fi
+    grep -qF 'this libc++ was changed' <<<"$out" || fail "a changed libc++ header is not seen: $out"
+    cp "$tmp/string" "$header"
+    eval "$quick_check" >/dev/null || fail "libc++ 19's header put back, the quick check fails"
+    echo "readme-try.sh: a changed libc++ header is seen"
+fi
+
+# What the check says a call gives, pasted back as the rule's result, holds: a NUL, a digit
+# after an escape, a byte above 0x7F.
+own_check=${quick_check//--test-dir build/--test-dir own}
+for call in "target.append(source.c_str(), 7)" "target.append(source.c_str(), 7).append(1, '1')" \
+    "target.append(1, '\\xd0')"; do
+    edit "" "- \`$call\` gives \`\"\"\`: FALSE." "" ""
+    if out=$(eval "$own_check" 2>&1); then fail "$call: the check passed \"\""; fi
+    value=$(own_lines <<<"$out" | sed -n 's/^  gives //p' | head -n 1)
+    edit "" "- \`$call\` gives \`$value\`." "" ""
+    out=$(eval "$own_check" 2>&1) || fail "$call: what the check gave, $value, pasted back fails: $out"
+    echo "readme-try.sh: $call gives $value, which pasted back holds"
 done
 
 # Saved with CRLF line ends and a byte-order mark, as some editors save it, the page gives

@@ -1,9 +1,9 @@
-# The README's check, in three build steps and a test (HACKING.md, "The
-# README's rules", has the notation): readme-check.cpp, host code, reads
-# README.md as GitHub does and writes its rules as C++; readme-rules.cpp,
-# built with every library at hand, runs them; readme-check builds each
-# warning claim with every compiler; Readme.Check runs each library's
-# program and reports. A README edit rebuilds; it never reconfigures.
+# The README's check; HACKING.md ("The README's rules") has the notation and
+# the phases. readme-check.cpp, host code, reads README.md as GitHub does and
+# writes its rules, and its warning claims' calls, as C++ (build steps);
+# readme-rules.cpp, built with every library at hand, runs the rules; each
+# compiler builds the claims; Readme.Check runs each library's program and
+# reports. A README edit rebuilds; it never reconfigures.
 
 set(rules_dir ${CMAKE_CURRENT_BINARY_DIR}/readme-rules)
 set(readme ${PROJECT_SOURCE_DIR}/README.md)
@@ -36,14 +36,20 @@ if(NOT EXISTS ${inc})
     "const Row kRows[] = {{0, 0, 0, 0, {}}};\nconst Block kBlocks[] = {{0, 0, 0, {{kNone, 0, 0}}}};\n")
 endif()
 set(claims ${rules_dir}/claims.cpp)
-foreach(what IN ITEMS rules claims) # one output each, which Make's rules then leave alone
+set(refusals ${rules_dir}/refusals.cpp)
+foreach(what IN ITEMS rules claims refusals) # one output each, which Make leaves alone
   set(out ${inc})
   if(what STREQUAL "claims")
     set(out ${claims})
+  elseif(what STREQUAL "refusals")
+    set(out ${refusals})
   endif()
   add_custom_command(OUTPUT ${out} COMMAND ${checker} read ${what} ${readme} ${out}
     DEPENDS ${readme} ${checker} VERBATIM)
 endforeach()
+# One target writes them, which those that build from them wait for, so that
+# no two of them write the files at once.
+add_custom_target(slice_append_readme_sources DEPENDS ${inc} ${claims} ${refusals})
 
 set(newest 98)
 foreach(std IN ITEMS 11 14 17 20 23)
@@ -75,7 +81,8 @@ list(TRANSFORM headers REPLACE "(.+)" "<\\1>" OUTPUT_VARIABLE bracketed)
 set(runs "")
 foreach(std IN ITEMS ${newest} 98)
   set(target slice_append_readme_rules_cxx${std})
-  add_executable(${target} readme-rules.cpp ${inc})
+  add_executable(${target} readme-rules.cpp)
+  add_dependencies(${target} slice_append_readme_sources)
   target_include_directories(${target} PRIVATE ${rules_dir})
   target_link_libraries(${target} PRIVATE slice_append_options)
   target_compile_options(${target} PRIVATE ${quiet})
@@ -89,7 +96,37 @@ foreach(std IN ITEMS ${newest} 98)
   endif()
   list(APPEND runs run ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${target}>)
 endforeach()
+# Where valgrind can run them, the newest standard's runs under it too: a call
+# that reads memory it should not fails as undefined behaviour.
+find_program(VALGRIND valgrind)
+if(VALGRIND AND NOT CMAKE_CROSSCOMPILING AND NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
+  list(APPEND runs "run valgrind" ${VALGRIND} -q --log-fd=1
+    $<TARGET_FILE:slice_append_readme_rules_cxx${newest}>)
+endif()
 set(outputs "")
+
+# Each call that some library is said not to compile, built by each library
+# under each standard its rules run as: readme-check reads the errors, and
+# fails the step on one that is of no call (a broken header, say). It builds
+# again after that library's precompiled headers, as these builds, which
+# fail, write no dependencies.
+function(slice_append_refusals name label headers cxx)
+  set(out ${rules_dir}/refusals-${name}.txt)
+  string(REPLACE " " ";" label "${label}") # libc++;14
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${checker} refusals ${refusals} ${out} ${label} -- ${cxx} ${ARGN}
+    DEPENDS ${refusals} ${checker} ${headers} VERBATIM)
+  set(outputs ${outputs} ${out} PARENT_SCOPE)
+  set(runs ${runs} "refusals ${out}" PARENT_SCOPE)
+endfunction()
+foreach(lib IN LISTS readme_libraries)
+  if(readme_${lib}_cxx STREQUAL CMAKE_CXX_COMPILER AND readme_${lib}_flags STREQUAL own_flags)
+    foreach(std IN ITEMS ${newest} 98)
+      slice_append_refusals(own-${std} "${readme_${lib}_label}" "" ${CMAKE_CXX_COMPILER}
+        ${own_flags} ${CMAKE_CXX${std}_STANDARD_COMPILE_OPTION})
+    endforeach()
+  endif()
+endforeach()
 
 # Against every other library found: the same, built by its own compiler,
 # with those headers precompiled once (GCC reads X.gch and Clang X.pch for
@@ -116,15 +153,17 @@ foreach(lib IN LISTS readme_libraries)
     if(compiler MATCHES "clang")
       set(suffix .pch)
     endif()
-    add_custom_command(OUTPUT ${pch}${suffix}
-      COMMAND ${readme_${lib}_cxx} ${flags} -x c++-header -o ${pch}${suffix} ${pch}
-      DEPENDS ${pch} ${readme_${lib}_cxx} VERBATIM)
+    add_custom_command(OUTPUT ${pch}${suffix} # again when a header it holds changes
+      COMMAND ${readme_${lib}_cxx} ${flags} -x c++-header -MD -MF ${pch}.d -o ${pch}${suffix} ${pch}
+      DEPENDS ${pch} ${readme_${lib}_cxx} DEPFILE ${pch}.d VERBATIM)
     add_custom_command(OUTPUT ${program}
-      COMMAND ${readme_${lib}_cxx} ${flags} -include ${pch} -I${rules_dir}
+      COMMAND ${readme_${lib}_cxx} ${flags} -include ${pch} -I${rules_dir} -MD -MF ${program}.d
         -o ${program} ${source} ${readme_${lib}_link}
-      DEPENDS ${source} ${inc} ${pch}${suffix} VERBATIM)
+      DEPENDS ${source} ${inc} ${pch}${suffix} DEPFILE ${program}.d VERBATIM)
     list(APPEND outputs ${program})
     list(APPEND runs run ${program})
+    slice_append_refusals(${name} "${readme_${lib}_label}" ${pch}${suffix} ${readme_${lib}_cxx}
+      ${readme_${lib}_flags} ${std})
   endforeach()
 endforeach()
 
@@ -135,27 +174,27 @@ foreach(comp IN LISTS readme_compilers)
   string(REPLACE " " ";" label "${readme_${comp}_label}") # GCC;12
   add_custom_command(OUTPUT ${out}
     COMMAND ${checker} claims ${claims} ${out} ${label} --
-      ${readme_${comp}_cxx} ${readme_${comp}_flags} ${readme_${comp}_std}
-    DEPENDS ${claims} ${checker} ${readme_${comp}_cxx}
+      ${readme_${comp}_cxx} ${readme_${comp}_flags} ${readme_${comp}_std} -MD -MF ${out}.d -MT ${out}
+    DEPENDS ${claims} ${checker} ${readme_${comp}_cxx} DEPFILE ${out}.d
     VERBATIM)
   list(APPEND outputs ${out})
   list(APPEND runs "claims ${out}")
 endforeach()
 add_custom_target(slice_append_readme DEPENDS ${outputs})
-add_dependencies(slice_append_readme slice_append_readme_rules_cxx${newest}
-  slice_append_readme_rules_cxx98)
+add_dependencies(slice_append_readme slice_append_readme_sources
+  slice_append_readme_rules_cxx${newest} slice_append_readme_rules_cxx98)
 
 # `ctest -R Readme` is the quick check of an edited README: Readme.Build
 # builds what it feeds, at once on every core; Readme.Check runs each
 # library's program (through the emulator in a cross build), each call that
 # ends, crashes or hangs it named and the rest run again, and passes only if
 # every item holds on every run.
-cmake_host_system_information(RESULT cores QUERY NUMBER_OF_LOGICAL_CORES)
-if(DEFINED ENV{CMAKE_BUILD_PARALLEL_LEVEL})
-  set(cores $ENV{CMAKE_BUILD_PARALLEL_LEVEL})
-endif()
-add_test(NAME Readme.Build COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR}
-  --config $<CONFIG> --target slice_append_readme --parallel ${cores})
+# A build of a target on as many cores as the machine running the test has,
+# or CMAKE_BUILD_PARALLEL_LEVEL says: TARGET appended.
+set(build_on_every_core sh -c [[exec "$0" --build "$1" --config "$2" --target "$3" \
+  --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(getconf _NPROCESSORS_ONLN)}"]]
+  ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR} $<CONFIG>)
+add_test(NAME Readme.Build COMMAND ${build_on_every_core} slice_append_readme)
 set_tests_properties(Readme.Build PROPERTIES FIXTURES_SETUP readme RESOURCE_LOCK build TIMEOUT 600)
 if(NOT CMAKE_CROSSCOMPILING OR CMAKE_CROSSCOMPILING_EMULATOR)
   set(quiet 10) # seconds a run may go without a record
@@ -175,6 +214,7 @@ find_program(CMARK_GFM cmark-gfm)
 if(CMARK_GFM)
   add_test(NAME Readme.Referee COMMAND sh -c [["$0" -e table --to xml --sourcepos "$1" | "$2" referee "$1"]]
     ${CMARK_GFM} ${readme} ${checker_file})
+  set_tests_properties(Readme.Referee PROPERTIES FIXTURES_REQUIRED readme)
 else()
   add_test(NAME Readme.Referee COMMAND ${CMAKE_COMMAND} -E echo
     "skipped: cmark-gfm, GitHub's parser, is not here to read README.md as GitHub does")
