@@ -1160,6 +1160,7 @@ void Sources(const Page& page, std::string& rules_source, std::string& claims_so
              std::string& refusals_source)
 {
     std::ostringstream code, rows, blocks, refusals, refusals_list;
+    std::set<std::string> refused_ids;
     const std::string setup = "#line " + std::to_string(page.setup_line) +
                               " \"README.md\"\n" + page.setup +
                               "    (void)target;\n    (void)source;\n";
@@ -1178,11 +1179,15 @@ void Sources(const Page& page, std::string& rules_source, std::string& claims_so
              << guard << "#if !(" << Refused(rule) << ")\n#line " << rule.line
              << " \"README.md\"\n    " << rule.call << ";\n#endif\n#endif\n}\n";
         if (Refused(rule) != "0") {
-            refusals_list << "// refused " << rule.line << " " << rule.standard << "\n";
-            refusals << "#if __cplusplus >= " << Cplusplus(rule.standard)
-                     << "\nvoid Refused" << n << "();\nvoid Refused" << n << "()\n{\n"
-                     << setup << "#line " << rule.line << " \"README.md\"\n    "
-                     << rule.call << ";\n}\n#endif\n";
+            // Named for the call, not its line, so that moving it builds nothing again.
+            const std::string id = "r" + Hash(rule.call).substr(0, 12);
+            if (refused_ids.insert(id).second) {
+                refusals_list << "// refused " << id << " " << rule.standard << "\n";
+                refusals << "#if __cplusplus >= " << Cplusplus(rule.standard) << "\nvoid "
+                         << id << "();\nvoid " << id << "()\n{\n"
+                         << setup << "#line 1 \"" << id << "\"\n    " << rule.call
+                         << ";\n}\n#endif\n";
+            }
         }
         rows << "    {" << rule.line << ", " << Cplusplus(rule.standard) << ", &Call" << n
              << ", " << rule.expects.size() << ", {";
@@ -1502,13 +1507,13 @@ int Refusals(const Strings& args)
     const Strings cxx(args.begin() + 5, args.end());
     const int standard = StandardOf(cxx);
     std::istringstream lines_in(ReadFile(source));
-    std::vector<std::pair<int, int>> calls; // README line, the standard it holds from
+    std::vector<std::pair<std::string, int>> calls; // id, the standard it holds from
     for (std::string line;
          std::getline(lines_in, line) && line.compare(0, 11, "// refused ") == 0;) {
         const std::size_t space = line.find(' ', 11);
-        calls.emplace_back(Number(line.c_str() + 11), Number(line.c_str() + space + 1));
+        calls.emplace_back(line.substr(11, space - 11), Number(line.c_str() + space + 1));
     }
-    std::map<int, std::string> errors; // by README line: the first
+    std::map<std::string, std::string> errors; // by call: the first
     std::string elsewhere;
     if (!calls.empty()) {
         Strings argv = cxx;
@@ -1516,7 +1521,7 @@ int Refusals(const Strings& args)
             argv.push_back(a);
         argv.push_back(source);
         const Ran ran = Spawn(argv, 120, 1 << 20);
-        // An error is of a call if the lines about it name the call's line:
+        // An error is of a call if the lines about it name the call (its #line):
         // its own, GCC's "required from here" before it or Clang's notes after.
         Strings said;
         std::istringstream out(ran.err + ran.out);
@@ -1527,7 +1532,7 @@ int Refusals(const Strings& args)
             if (said[i].find("error: ") != std::string::npos)
                 at.push_back(i);
         }
-        static const std::regex mention("README\\.md:([0-9]+):");
+        static const std::regex mention("(r[0-9a-f]{12}):1:");
         for (std::size_t k = 0; k < at.size(); ++k) {
             const std::size_t from = k == 0 ? 0 : at[k - 1] + 1;
             const std::size_t to = k + 1 == at.size() ? said.size() : at[k + 1];
@@ -1535,7 +1540,7 @@ int Refusals(const Strings& args)
             for (std::size_t i = from; i < to; ++i) {
                 for (std::sregex_iterator m(said[i].begin(), said[i].end(), mention), end;
                      m != end; ++m) {
-                    const int line = Number(m->str(1).c_str());
+                    const std::string line = m->str(1);
                     const bool refused =
                         std::any_of(calls.begin(), calls.end(),
                                     [&](const auto& c) { return c.first == line; });
@@ -2044,7 +2049,7 @@ int Check(const std::string& readme, const std::string& runs_file)
                 continue;
             const Place where{f[1], Number(f[2].c_str()), f[3]};
             for (std::size_t i = 0; i < rules.size(); ++i) {
-                const Expect* want = rules[i]->line == Number(f[0].c_str())
+                const Expect* want = "r" + Hash(rules[i]->call).substr(0, 12) == f[0]
                                          ? Applies(*rules[i], where.name, where.version)
                                          : nullptr;
                 if (want != nullptr && !want->compiles)

@@ -157,9 +157,9 @@ foreach(lib IN LISTS readme_libraries)
       COMMAND ${readme_${lib}_cxx} ${flags} -x c++-header -MD -MF ${pch}.d -o ${pch}${suffix} ${pch}
       DEPENDS ${pch} ${readme_${lib}_cxx} DEPFILE ${pch}.d VERBATIM)
     add_custom_command(OUTPUT ${program}
-      COMMAND ${readme_${lib}_cxx} ${flags} -include ${pch} -I${rules_dir} -MD -MF ${program}.d
+      COMMAND ${readme_${lib}_cxx} ${flags} -include ${pch} -I${rules_dir}
         -o ${program} ${source} ${readme_${lib}_link}
-      DEPENDS ${source} ${inc} ${pch}${suffix} DEPFILE ${program}.d VERBATIM)
+      DEPENDS ${source} ${inc} ${pch}${suffix} VERBATIM) # the headers are the PCH's
     list(APPEND outputs ${program})
     list(APPEND runs run ${program})
     slice_append_refusals(${name} "${readme_${lib}_label}" ${pch}${suffix} ${readme_${lib}_cxx}
