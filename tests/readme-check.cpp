@@ -2082,7 +2082,11 @@ int Check(const std::string& readme, const std::string& runs_file)
             std::printf("%s: cannot read this rule:\n  %s\n", Where(rule.line).c_str(),
                         rule.error.c_str());
             ++wrong_rules;
-        } else if (!item("item " + std::to_string(n++), rule.line, rule.call,
+        } else if (!item("item " + std::to_string(n++), rule.line,
+                         rule.call +
+                             (rule.standard == 98
+                                  ? ""
+                                  : " (C++" + std::to_string(rule.standard) + ")"),
                          Said(rule))) {
             ++wrong_rules;
         }
