@@ -2013,51 +2013,50 @@ int Check(const std::string& readme, const std::string& runs_file)
         worker.join();
     for (const Run& run : runs)
         Merge(report, run, items);
-    // Each claim against what each compiler said of its call.
-    for (const std::string& file : claim_files) {
-        std::istringstream records(ReadFile(file, &ok));
-        if (!ok)
-            report.errors.push_back("no " + file + ": Readme.Build makes it");
-        for (std::string line; std::getline(records, line);) {
-            const Strings f = Fields(line);
-            if (f.size() != 5)
-                continue;
-            const Place compiler{f[2], Number(f[3].c_str()), ""};
-            report.Add(compiler);
-            for (std::size_t c = 0; c < page.claims.size(); ++c) {
-                const Claim& claim = page.claims[c];
-                if (claim.Id() != f[0] || claim.flags != f[1])
-                    continue;
-                auto named = claim.compilers.find(compiler.name);
-                const bool checked = named != claim.compilers.end() &&
-                                     named->second.count(compiler.version) != 0;
-                const bool holds = f[4] == (claim.warns ? "warns" : "no warning");
-                report.items["claim " + std::to_string(c)].push_back(
-                    Entry{compiler, checked ? (holds ? "ok" : "fail") : "info", f[4]});
+    // The records of five fields a line that build steps wrote, each to `use`.
+    const auto records = [&](const Strings& files, const auto& use) {
+        for (const std::string& file : files) {
+            std::istringstream lines_of(ReadFile(file, &ok));
+            if (!ok)
+                report.errors.push_back("no " + file + ": Readme.Build makes it");
+            for (std::string line; std::getline(lines_of, line);) {
+                const Strings f = Fields(line);
+                if (f.size() == 5)
+                    use(f);
             }
         }
-    }
+    };
+    // Each claim against what each compiler said of its call.
+    records(claim_files, [&](const Strings& f) {
+        const Place compiler{f[2], Number(f[3].c_str()), ""};
+        report.Add(compiler);
+        for (std::size_t c = 0; c < page.claims.size(); ++c) {
+            const Claim& claim = page.claims[c];
+            if (claim.Id() != f[0] || claim.flags != f[1])
+                continue;
+            auto named = claim.compilers.find(compiler.name);
+            const bool checked = named != claim.compilers.end() &&
+                                 named->second.count(compiler.version) != 0;
+            const bool holds = f[4] == (claim.warns ? "warns" : "no warning");
+            report.items["claim " + std::to_string(c)].push_back(
+                Entry{compiler, checked ? (holds ? "ok" : "fail") : "info", f[4]});
+        }
+    });
     // Each call some library is said not to compile, against what each
     // library's build of it said, where the rule says so of that library.
-    for (const std::string& file : refusal_files) {
-        std::istringstream records(ReadFile(file, &ok));
-        if (!ok)
-            report.errors.push_back("no " + file + ": Readme.Build makes it");
-        for (std::string line; std::getline(records, line);) {
-            const Strings f = Fields(line);
-            if (f.size() != 5 || f[4] == "skip")
-                continue;
-            const Place where{f[1], Number(f[2].c_str()), f[3]};
-            for (std::size_t i = 0; i < rules.size(); ++i) {
-                const Expect* want = "r" + Hash(rules[i]->call).substr(0, 12) == f[0]
-                                         ? Applies(*rules[i], where.name, where.version)
-                                         : nullptr;
-                if (want != nullptr && !want->compiles)
-                    report.items["item " + std::to_string(i)].push_back(
-                        Entry{where, f[4] == "does not compile" ? "ok" : "fail", f[4]});
-            }
+    records(refusal_files, [&](const Strings& f) {
+        if (f[4] == "skip")
+            return;
+        const Place where{f[1], Number(f[2].c_str()), f[3]};
+        for (std::size_t i = 0; i < rules.size(); ++i) {
+            const Expect* want = "r" + Hash(rules[i]->call).substr(0, 12) == f[0]
+                                     ? Applies(*rules[i], where.name, where.version)
+                                     : nullptr;
+            if (want != nullptr && !want->compiles)
+                report.items["item " + std::to_string(i)].push_back(
+                    Entry{where, f[4] == "does not compile" ? "ok" : "fail", f[4]});
         }
-    }
+    });
     // The items in the page's order, each failure, then the summary.
     Strings lines_ok, failures;
     std::size_t wrong_rules = 0, wrong_blocks = 0, wrong_claims = 0;
