@@ -878,6 +878,8 @@ Rule ReadRule(int line, const std::string& text, std::vector<Claim>& claims)
         text.compare(at, 2, " (") != 0)
         return fail("after a result, \":\", \".\", \" (\", \"; gives\", \"; throws\" or "
                     "the item's end");
+    if (rule.expects.size() > 8) // readme-rules.cpp's Row holds 8
+        return fail("the check knows at most 8 results a rule");
     for (std::size_t i = 0; i < rule.expects.size(); ++i) {
         const Expect& e = rule.expects[i];
         if (rule.expects.size() > 1 && e.library == kNone)
@@ -1062,6 +1064,8 @@ class Reader {
         if (output.library == kNone ||
             !Versions(last_paragraph_, at, output.versions, words))
             return false;
+        if (owner_->outputs.size() == 7) // readme-rules.cpp's Block holds 7, and an end
+            owner_->error = "the check knows at most 7 outputs a block";
         owner_->outputs.push_back(output);
         return true;
     }

@@ -69,6 +69,8 @@ rules_heading='## The rules of `append(str, pos, n)`'
 undefined="gives" # the junk it reads, or with valgrind what it is
 if command -v valgrind >/dev/null; then undefined="is undefined behaviour (valgrind:"; fi
 space=' ' # a fence's trailing space, which an editor would strip from a line
+nine_results='- `target.append(source, 4, 1)` gives `"abe"` on libc++ 1' # more than a rule holds
+for v in 2 3 4 5 6 7 8 9; do nine_results+="; gives \`\"abe\"\` on libc++ $v"; done
 # name|text before the first rule|text after the last rule|line replaced|by|what must hold:
 # "sample", "pass", or words the failure holds besides FALSE's line
 cases=(
@@ -164,6 +166,7 @@ $false_rule
     "undefined-unseen||- \`(target.resize(6), target.resize(2), target.append(target.data() + 3, 1))\` gives \`std::string(\"ab\\x00\", 3)\`.|||pass"
     "capacity||- \`target.append(std::to_string(target.capacity()))\` (C++11) gives \`\"ab15\"\`: FALSE.|||gives \"ab22\""
     "long-value||- \`target.append('c', 1)\` gives \`\"ab\"\`: FALSE.|||\"ab\" + std::string(99, '\\x01')"
+    "nine-results||$nine_results: FALSE.|||at most 8 results"
     "unreadable||- \`target.append(source, 2, 3)\` returns \`\"abcde\"\`: FALSE.|||cannot read this rule"
 )
 for case in "${cases[@]}"; do

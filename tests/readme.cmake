@@ -1,8 +1,9 @@
 # The README's check; HACKING.md ("The README's rules") has the notation and
 # the phases. readme-check.cpp, host code, reads README.md as GitHub does and
-# writes its rules, and its warning claims' calls, as C++ (build steps);
-# readme-rules.cpp, built with every library at hand, runs the rules; each
-# compiler builds the claims; Readme.Check runs each library's program and
+# writes as C++ its rules, its warning claims' calls and the calls it says do
+# not compile (build steps); readme-rules.cpp, built with every library at
+# hand, runs the rules; each compiler builds the claims, and each library the
+# calls that do not compile; Readme.Check runs each library's program and
 # reports. A README edit rebuilds; it never reconfigures.
 
 set(rules_dir ${CMAKE_CURRENT_BINARY_DIR}/readme-rules)
