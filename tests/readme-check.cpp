@@ -8,10 +8,12 @@
 // Tests:
 //   readme-check check README RUNS         runs each library's program; the report
 //   readme-check referee README            cmark-gfm's XML on stdin, against the reader
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -616,6 +618,8 @@ struct Expect {
     Library library = kNone;
     std::set<int> versions; // empty: all
     std::string versions_text;
+    std::set<int> standards; // 98, 11 ... 23; empty: all
+    std::string standards_text;
     bool returns = true;
     bool compiles = true; // false: "does not compile"
     std::string value;    // C++ for what `target` holds, or the exception's name
@@ -758,6 +762,40 @@ int Standard(const std::string& text, std::size_t& at)
     return std::stoi(m.str(1));
 }
 
+const int kStandards[] = {98, 11, 14, 17, 20, 23};
+
+int Year(int standard)
+{
+    return standard == 98 ? 1998 : 2000 + standard;
+}
+
+// The standards after " in C++": "11-17" or "20, 23" as {11, 14, 17}; false if none.
+bool Standards(const std::string& text, std::size_t& at, std::set<int>& out,
+               std::string& words)
+{
+    static const std::regex list("^(98|11|14|17|20|23)(?:-(98|11|14|17|20|23))?"
+                                 "(?:, (98|11|14|17|20|23)(?:-(98|11|14|17|20|23))?)*");
+    std::smatch m;
+    const std::string rest = text.substr(at);
+    if (!std::regex_search(rest, m, list))
+        return false;
+    words = m.str(0);
+    std::istringstream parts(words);
+    for (std::string part; std::getline(parts, part, ',');) {
+        const std::size_t dash = part.find('-');
+        const int from = Number(part.c_str());
+        const int to = dash == std::string::npos ? from : Number(part.c_str() + dash + 1);
+        if (Year(to) < Year(from) || (dash != std::string::npos && to == from))
+            return false;
+        for (const int s : kStandards) {
+            if (Year(s) >= Year(from) && Year(s) <= Year(to))
+                out.insert(s);
+        }
+    }
+    at += words.size();
+    return true;
+}
+
 // The library list after " on ": "libstdc++ 11, 12 and libc++ 13-16, 19".
 bool Libraries(const std::string& text, std::size_t& at, std::vector<Expect>& out,
                const Expect& result, std::string& error)
@@ -866,6 +904,9 @@ Rule ReadRule(int line, const std::string& text, std::vector<Claim>& claims)
                     ? "after the call, \"gives\", \"throws\" or \"does not compile\""
                     : "after \"; \", \"gives\", \"throws\" or \"does not compile\"");
         }
+        if (Word(text, at, " in C++") &&
+            !Standards(text, at, result.standards, result.standards_text))
+            return fail("after \"in C++\", standards, as \"11-17\" or \"98, 20, 23\"");
         std::string error;
         if (Word(text, at, " on ")) {
             if (!Libraries(text, at, rule.expects, result, error))
@@ -880,18 +921,22 @@ Rule ReadRule(int line, const std::string& text, std::vector<Claim>& claims)
                     "the item's end");
     if (rule.expects.size() > 8) // readme-rules.cpp's Row holds 8
         return fail("the check knows at most 8 results a rule");
+    const auto meet = [](const std::set<int>& a, const std::set<int>& b) {
+        return a.empty() || b.empty() ||
+               std::any_of(a.begin(), a.end(), [&](int v) { return b.count(v) != 0; });
+    };
     for (std::size_t i = 0; i < rule.expects.size(); ++i) {
         const Expect& e = rule.expects[i];
-        if (rule.expects.size() > 1 && e.library == kNone)
-            return fail("a rule with results per library names the libraries of each");
+        if (rule.expects.size() > 1 && e.library == kNone && e.standards.empty())
+            return fail("a rule with more than one result names the libraries or the "
+                        "standards of each");
         for (std::size_t j = 0; j < i; ++j) {
             const Expect& o = rule.expects[j];
-            bool overlap =
-                o.library == e.library && (o.versions.empty() || e.versions.empty());
-            for (const int v : e.versions)
-                overlap = overlap || (o.library == e.library && o.versions.count(v) != 0);
-            if (overlap)
-                return fail(std::string(kLibraryNames[e.library]) + " named twice");
+            if (o.library == e.library && meet(o.versions, e.versions) &&
+                meet(o.standards, e.standards))
+                return fail(e.library == kNone
+                                ? std::string("a standard named twice")
+                                : std::string(kLibraryNames[e.library]) + " named twice");
         }
     }
     // The claims, anywhere in the item.
@@ -1090,7 +1135,8 @@ Page ReadPage(const std::string& text)
 }
 
 // ---------------------------------------------------------------------------
-// read: the rules as C++ (readme_rules.inc) and the claims' builds (claims.cpp).
+// read: the rules and blocks as units, the claims' builds (claims.cpp), and the
+// calls said not to compile (refusals.cpp).
 
 std::string Quote(const std::string& text) // as a C++ literal; "?" too (trigraphs)
 {
@@ -1135,9 +1181,23 @@ bool Write(const std::string& path, const std::string& text)
 
 const char* const kLibraries[] = {"kNone", "kLibstdcxx", "kLibcxx"};
 
+// The preprocessor's condition for a build under one of `standards`.
+std::string UnderStandards(const std::set<int>& standards)
+{
+    std::string condition;
+    for (const int s : standards) {
+        const int* next = std::find(std::begin(kStandards), std::end(kStandards), s) + 1;
+        std::string one = "RULES_CPLUSPLUS >= " + Cplusplus(s);
+        if (next != std::end(kStandards))
+            one += " && RULES_CPLUSPLUS < " + Cplusplus(*next);
+        condition += (condition.empty() ? "(" : " || (") + one + ")";
+    }
+    return condition.empty() ? "1" : condition;
+}
+
 // The libraries a rule says its call does not compile with, as a condition
 // of the preprocessor on RULES_LIBSTDCXX and RULES_LIBCXX (each the version,
-// or 0): "0" for none.
+// or 0) and the standard: "0" for none.
 std::string Refused(const Rule& rule)
 {
     std::string condition;
@@ -1153,35 +1213,61 @@ std::string Refused(const Rule& rule)
         condition += (condition.empty() ? "" : " || ") +
                      (e.library == kNone   ? std::string("1")
                       : e.versions.empty() ? library + " != 0"
-                                           : "(" + versions + ")");
+                                           : "(" + versions + ")") +
+                     " && (" + UnderStandards(e.standards) + ")";
     }
     return condition.empty() ? "0" : condition;
 }
 
-// The rules as C++ for readme-rules.cpp, the claims' calls, and the calls
-// that some library is said not to compile, each alone.
-void Sources(const Page& page, std::string& rules_source, std::string& claims_source,
+// A unit: a rule or a block as C++ that readme-rules.cpp runs, named for
+// what it holds, never for its line, so that an edit elsewhere builds it
+// no more. Its lines are "ID":1 on, and those of the setup "setup":1 on.
+struct Unit {
+    std::string id, source;
+};
+
+Unit MakeUnit(const std::string& body)
+{
+    const std::string id = "u" + Hash(body).substr(0, 12);
+    std::string source = body;
+    for (std::size_t at = source.find("@ID@"); at != std::string::npos;
+         at = source.find("@ID@", at))
+        source.replace(at, 4, id);
+    return Unit{id, source};
+}
+
+// The rules and blocks as units for readme-rules.cpp, the claims' calls, and
+// the calls that some library is said not to compile, each alone.
+void Sources(const Page& page, std::vector<Unit>& units, std::string& claims_source,
              std::string& refusals_source)
 {
-    std::ostringstream code, rows, blocks, refusals, refusals_list;
+    std::ostringstream refusals, refusals_list;
     std::set<std::string> refused_ids;
-    const std::string setup = "#line " + std::to_string(page.setup_line) +
-                              " \"README.md\"\n" + page.setup +
-                              "    (void)target;\n    (void)source;\n";
-    // A call's target and source, as the page's first C++ block makes them.
-    code << "void Fresh(std::string& fresh_target, std::string& fresh_source)\n{\n"
-         << setup << "    fresh_target = target;\n    fresh_source = source;\n}\n";
-    int n = 0;
+    const std::string setup = page.setup + "    (void)target;\n    (void)source;\n";
+    const std::string head =
+        "// Written by readme-check from README.md: edit that.\n"
+        "#include \"readme-rules.h\"\n"
+        "// The README's calls may warn, as some of its rules say they do.\n"
+        "#if defined(__GNUC__)\n"
+        "#pragma GCC diagnostic ignored \"-Wconversion\"\n"
+        "#pragma GCC diagnostic ignored \"-Wsign-conversion\"\n"
+        "#pragma GCC diagnostic ignored \"-Wshadow\"\n#endif\n"
+        "namespace {\nnamespace @ID@ {\n";
+    const std::string tail = "} // namespace @ID@\n} // namespace\n";
     for (const Rule& rule : page.rules) {
         if (!rule.error.empty())
             continue;
+        std::ostringstream code, row;
         const std::string guard =
             "#if RULES_CPLUSPLUS >= " + Cplusplus(rule.standard) + "\n";
-        code << "void Call" << n
-             << "(std::string& target, const std::string& source)\n{\n"
+        // A call's target and source, as the page's first C++ block makes them.
+        code << "void Fresh(std::string& fresh_target, std::string& fresh_source)\n{\n"
+             << "#line 1 \"setup\"\n"
+             << setup << "    fresh_target = target;\n    fresh_source = source;\n}\n"
+             << "void Call(std::string& target, const std::string& source)\n{\n"
              << "    (void)target;\n    (void)source;\n"
-             << guard << "#if !(" << Refused(rule) << ")\n#line " << rule.line
-             << " \"README.md\"\n    " << rule.call << ";\n#endif\n#endif\n}\n";
+             << guard << "#if !(" << Refused(rule) << ")\n#line 1 \"@ID@\"\n    "
+             << rule.call << ";\n#endif\n#endif\n}\n";
         if (Refused(rule) != "0") {
             // Named for the call, not its line, so that moving it builds nothing again.
             const std::string id = "r" + Hash(rule.call).substr(0, 12);
@@ -1193,65 +1279,47 @@ void Sources(const Page& page, std::string& rules_source, std::string& claims_so
                          << ";\n}\n#endif\n";
             }
         }
-        rows << "    {" << rule.line << ", " << Cplusplus(rule.standard) << ", &Call" << n
-             << ", " << rule.expects.size() << ", {";
+        row << "const Row kRow = {" << Cplusplus(rule.standard) << ", &Fresh, &Call, "
+            << rule.expects.size() << ", {";
         for (std::size_t i = 0; i < rule.expects.size(); ++i) {
             const Expect& e = rule.expects[i];
-            const std::string function =
-                "Result" + std::to_string(n) + "_" + std::to_string(i);
+            const std::string function = "Result" + std::to_string(i);
             code << "std::string " << function << "()\n{\n" << guard;
             if (e.returns)
-                code << "#line " << rule.line << " \"README.md\"\n    return std::string("
-                     << e.value << ");\n";
+                code << "#line 1 \"@ID@\"\n    return std::string(" << e.value << ");\n";
             code << "#endif\n    return std::string();\n}\n";
-            rows << "{" << kLibraries[e.library] << ", " << Quote(Versions(e.versions))
-                 << ", "
-                 << (!e.compiles                      ? "kRefused"
-                     : e.returns                      ? "kReturns"
-                     : e.value == "std::out_of_range" ? "kOutOfRange"
-                                                      : "kLengthError")
-                 << ", &" << function << "}, ";
+            row << "{" << kLibraries[e.library] << ", " << Quote(Versions(e.versions))
+                << ", " << Quote(Versions(e.standards)) << ", "
+                << (!e.compiles                      ? "kRefused"
+                    : e.returns                      ? "kReturns"
+                    : e.value == "std::out_of_range" ? "kOutOfRange"
+                                                     : "kLengthError")
+                << ", &" << function << "}, ";
         }
-        rows << "}},\n";
-        ++n;
+        row << "}};\nUnit kUnit = {\"@ID@\", &kRow, 0, 0};\n";
+        code << row.str() << "const bool kRegistered = Register(kUnit);\n" << tail;
+        units.push_back(MakeUnit(head + code.str()));
     }
-    n = 0;
     for (const Block& block : page.blocks) {
         if (!block.error.empty())
             continue;
-        const std::string guard =
-            "#if RULES_CPLUSPLUS >= " + Cplusplus(block.standard) + "\n";
-        if (block.program) {
-            code << "namespace block" << n << " {\n"
-                 << guard << "#define main Main\n#line " << block.line
-                 << " \"README.md\"\n"
-                 << block.code << "#undef main\n#else\n"
-                 << "int Main() { return 0; }\n#endif\n} // namespace block" << n << "\n"
-                 << "void Block" << n << "() { block" << n << "::Main(); }\n";
-        } else {
-            code << "void Block" << n << "()\n{\n"
-                 << guard << "#line " << block.line << " \"README.md\"\n"
-                 << block.code << "#endif\n}\n";
-        }
-        blocks << "    {" << block.line << ", " << Cplusplus(block.standard) << ", &Block"
-               << n << ", {";
+        std::ostringstream code;
+        code << "#if RULES_CPLUSPLUS >= " << Cplusplus(block.standard) << "\n";
+        if (block.program)
+            code << "#define main Main\n#line 1 \"@ID@\"\n"
+                 << block.code << "#undef main\n#else\nint Main() { return 0; }\n#endif\n"
+                 << "void Run() { Main(); }\n";
+        else
+            code << "void Run()\n{\n#line 1 \"@ID@\"\n"
+                 << block.code << "}\n#else\nvoid Run() {}\n#endif\n";
+        code << "const Block kBlock = {" << Cplusplus(block.standard) << ", &Run, {";
         for (const Output& o : block.outputs)
-            blocks << "{" << kLibraries[o.library] << ", " << Quote(Versions(o.versions))
-                   << ", " << Quote(o.text) << "}, ";
-        blocks << "{kNone, 0, 0}}},\n";
-        ++n;
+            code << "{" << kLibraries[o.library] << ", " << Quote(Versions(o.versions))
+                 << ", " << Quote(o.text) << "}, ";
+        code << "{kNone, 0, 0}}};\nUnit kUnit = {\"@ID@\", 0, &kBlock, 0};\n";
+        code << "const bool kRegistered = Register(kUnit);\n" << tail;
+        units.push_back(MakeUnit(head + code.str()));
     }
-    std::ostringstream inc;
-    inc << "// The README's calls may warn, as some of its rules say they do.\n"
-        << "#if defined(__GNUC__)\n#pragma GCC diagnostic push\n"
-        << "#pragma GCC diagnostic ignored \"-Wconversion\"\n"
-        << "#pragma GCC diagnostic ignored \"-Wsign-conversion\"\n"
-        << "#pragma GCC diagnostic ignored \"-Wshadow\"\n#endif\n"
-        << code.str() << "#if defined(__GNUC__)\n#pragma GCC diagnostic pop\n#endif\n"
-        << "const Row kRows[] = {\n"
-        << rows.str() << "    {0, 0, 0, 0, {}}\n};\n"
-        << "const Block kBlocks[] = {\n"
-        << blocks.str() << "    {0, 0, 0, {{kNone, 0, 0}}}\n};\n";
     // Each claim's call alone in a function, one group of them for each set
     // of flags, a #line naming the claim; a line "// claims FLAGS\tID..." a group.
     std::map<std::string, std::map<std::string, const Claim*>> groups;
@@ -1271,10 +1339,6 @@ void Sources(const Page& page, std::string& rules_source, std::string& claims_so
         claims << "#endif\n";
         list << "\n";
     }
-    // kPage, which each run prints, tells a program built from these rules.
-    rules_source =
-        "// Written by readme-check from README.md: edit that.\nconst char kPage[] = \"" +
-        Hash(inc.str()) + "\";\n" + inc.str();
     refusals_source = refusals.str().empty() ? ""
                                              : refusals_list.str() +
                                                    "#include <string>\n#if __cplusplus "
@@ -1288,13 +1352,6 @@ void Sources(const Page& page, std::string& rules_source, std::string& claims_so
         claims.str();
 }
 
-std::string PageId(const Page& page)
-{
-    std::string rules_source, claims_source, refusals_source;
-    Sources(page, rules_source, claims_source, refusals_source);
-    return rules_source.substr(rules_source.find("kPage[] = \"") + 11, 16);
-}
-
 int Read(const std::string& what, const std::string& readme, const std::string& out)
 {
     bool ok = false;
@@ -1303,13 +1360,45 @@ int Read(const std::string& what, const std::string& readme, const std::string& 
         std::fprintf(stderr, "readme-check: cannot read %s\n", readme.c_str());
         return 1;
     }
-    std::string rules_source, claims_source, refusals_source;
-    Sources(ReadPage(text), rules_source, claims_source, refusals_source);
+    const Page page = ReadPage(text);
+    std::vector<Unit> units;
+    std::string claims_source, refusals_source;
+    Sources(page, units, claims_source, refusals_source);
     // Each file alone, and only when it changes, so that a new rule builds no claim
-    // again.
-    const bool written = Write(out, what == "rules"    ? rules_source
-                                    : what == "claims" ? claims_source
-                                                       : refusals_source);
+    // again. The units go in OUT's folder's units/, listed in OUT with the
+    // lines they stand for; a unit no longer listed goes.
+    bool written = true;
+    if (what == "units") {
+        const std::string dir = out.substr(0, out.rfind('/') + 1) + "units/";
+        mkdir(dir.c_str(), 0777);
+        std::ostringstream list;
+        list << "setup " << page.setup_line << "\n";
+        std::set<std::string> names;
+        std::size_t n = 0;
+        for (const Rule& rule : page.rules) {
+            if (rule.error.empty())
+                list << units[n++].id << " " << rule.line << "\n";
+        }
+        for (const Block& block : page.blocks) {
+            if (block.error.empty())
+                list << units[n++].id << " " << block.line << "\n";
+        }
+        for (const Unit& unit : units) {
+            written = Write(dir + unit.id + ".cpp", unit.source) && written;
+            names.insert(unit.id + ".cpp");
+        }
+        if (DIR* d = opendir(dir.c_str())) {
+            while (const dirent* entry = readdir(d)) {
+                const std::string name = entry->d_name;
+                if (name[0] == 'u' && names.count(name) == 0)
+                    std::remove((dir + name).c_str());
+            }
+            closedir(d);
+        }
+        written = Write(out, list.str()) && written;
+    } else {
+        written = Write(out, what == "claims" ? claims_source : refusals_source);
+    }
     if (!written)
         std::fprintf(stderr, "readme-check: cannot write %s\n", out.c_str());
     return written ? 0 : 1;
@@ -1584,6 +1673,295 @@ int Refusals(const Strings& args)
 }
 
 // ---------------------------------------------------------------------------
+// build: each library's program of the rules, under each standard, linked
+// from its runner and the page's units. A unit is built once for a library
+// and standard: those missing, one source for them all, so that a new rule
+// builds one call, and the first build one file, for each.
+
+// A file's modification time in nanoseconds, or -1 if it is not there.
+long long Modified(const std::string& path)
+{
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0)
+        return -1;
+    return static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL +
+           info.st_mtim.tv_nsec;
+}
+
+struct Program {
+    std::string dir, label, output, pch;
+    Strings compiler, compile, link;
+    Strings objects;
+    std::vector<std::size_t> jobs; // its compiles
+    bool relink = false;
+};
+
+struct Job {
+    Strings argv;
+    std::size_t program;
+    Ran ran;
+};
+
+// Runs the jobs on `cores` threads at once.
+void RunJobs(std::vector<Job>& jobs, unsigned cores)
+{
+    std::atomic<std::size_t> next{0};
+    std::vector<std::thread> workers;
+    for (unsigned w = 0; w < std::min<std::size_t>(cores, jobs.size()); ++w) {
+        workers.emplace_back([&] {
+            for (std::size_t i = next++; i < jobs.size(); i = next++)
+                jobs[i].ran = Spawn(jobs[i].argv, 600, 1 << 20);
+        });
+    }
+    for (auto& worker : workers)
+        worker.join();
+}
+
+// What a compiler said, its units' lines as the README's.
+std::string Remapped(const std::string& said, const std::map<std::string, int>& lines)
+{
+    static const std::regex place("\\b(u[0-9a-f]{12}|setup):([0-9]+)");
+    std::string out;
+    std::size_t at = 0, shown = 0;
+    for (std::sregex_iterator m(said.begin(), said.end(), place), end; m != end; ++m) {
+        out += said.substr(at, static_cast<std::size_t>(m->position(0)) - at);
+        const auto line = lines.find(m->str(1));
+        out += line == lines.end() ? m->str(0)
+                                   : Where(line->second + std::stoi(m->str(2)) - 1);
+        at = static_cast<std::size_t>(m->position(0) + m->length(0));
+    }
+    out += said.substr(at);
+    std::istringstream in(out);
+    std::string kept;
+    for (std::string line; std::getline(in, line) && shown < 40; ++shown)
+        kept += "  " + line + "\n";
+    return kept;
+}
+
+int Build(const std::string& list_file, const std::string& programs_file,
+          const std::string& stamp)
+{
+    bool ok = false;
+    std::istringstream list(ReadFile(list_file, &ok));
+    std::vector<std::string> ids; // in the page's order
+    std::map<std::string, int> lines;
+    for (std::string id, line; ok && list >> id >> line;) {
+        if (id != "setup")
+            ids.push_back(id);
+        lines.emplace(id, Number(line.c_str()));
+    }
+    const std::string units = list_file.substr(0, list_file.rfind('/') + 1) + "units/";
+    std::istringstream config(ReadFile(programs_file, &ok));
+    if (!ok) {
+        std::fprintf(stderr, "readme-check build: cannot read %s\n",
+                     programs_file.c_str());
+        return 1;
+    }
+    std::string runner;
+    std::vector<Program> programs;
+    for (std::string line; std::getline(config, line);) {
+        const std::string key = line.substr(0, line.find(' '));
+        const std::string value = line.substr(std::min(line.size(), key.size() + 1));
+        if (key == "runner")
+            runner = value;
+        else if (key == "program")
+            programs.push_back(Program{value, "", "", "", {}, {}, {}, {}, {}, false});
+        else if (programs.empty())
+            continue;
+        else if (key == "label")
+            programs.back().label = value;
+        else if (key == "output")
+            programs.back().output = value;
+        else if (key == "pch")
+            programs.back().pch = value;
+        else if (key == "compiler" || key == "compile" || key == "link")
+            (key == "compiler"  ? programs.back().compiler
+             : key == "compile" ? programs.back().compile
+                                : programs.back().link)
+                .push_back(value);
+    }
+    const long long header =
+        std::max(Modified(runner),
+                 Modified(runner.substr(0, runner.rfind('/') + 1) + "readme-rules.h"));
+    std::vector<Job> jobs;
+    for (std::size_t p = 0; p < programs.size(); ++p) {
+        Program& program = programs[p];
+        const std::string& dir = program.dir;
+        mkdir(dir.c_str(), 0777);
+        // Another compiler or flags: nothing built before is used.
+        std::string command;
+        for (const Strings* part : {&program.compiler, &program.compile, &program.link}) {
+            for (const std::string& a : *part)
+                command += a + "\n";
+            command += "\n";
+        }
+        const bool same = ReadFile(dir + "/command.txt") == command;
+        const long long pch = Modified(program.pch);
+        // The sources built before: the runner, and sources of units ("p" +
+        // a hash), which each name theirs with an #include a line.
+        std::set<std::string> covered;
+        DIR* d = opendir(dir.c_str());
+        for (const dirent* entry = d != nullptr ? readdir(d) : nullptr; entry != nullptr;
+             entry = readdir(d)) {
+            const std::string name = entry->d_name;
+            if (name.size() < 4 || name[0] != 'p' ||
+                name.substr(name.size() - 4) != ".cpp")
+                continue;
+            std::string source = dir;
+            source.append("/").append(name);
+            const std::string object = source.substr(0, source.size() - 4) + ".o";
+            const long long built = same ? Modified(object) : -1;
+            bool valid = built >= pch && built >= header, needed = false;
+            std::istringstream includes(ReadFile(source));
+            Strings held;
+            for (std::string include; std::getline(includes, include);) {
+                const std::string id = include.substr(include.rfind('/') + 1, 13);
+                held.push_back(id);
+                valid = valid && built >= Modified(units + id + ".cpp");
+                needed = needed || std::find(ids.begin(), ids.end(), id) != ids.end();
+            }
+            if (valid && needed) {
+                covered.insert(held.begin(), held.end());
+                program.objects.push_back(object);
+            } else {
+                std::remove(source.c_str());
+                std::remove(object.c_str());
+            }
+        }
+        if (d != nullptr)
+            closedir(d);
+        const Strings base = [&] {
+            Strings argv = program.compiler;
+            argv.insert(argv.end(), program.compile.begin(), program.compile.end());
+            argv.push_back("-c");
+            return argv;
+        }();
+        const auto compile = [&](const std::string& source, const std::string& object) {
+            Strings argv = base;
+            argv.insert(argv.end(), {source, "-o", object});
+            program.jobs.push_back(jobs.size());
+            jobs.push_back(Job{argv, p, Ran{}});
+        };
+        const std::string runner_object = dir + "/runner.o";
+        const long long runner_built = same ? Modified(runner_object) : -1;
+        if (runner_built < pch || runner_built < header)
+            compile(runner, runner_object);
+        std::string missing;
+        for (const std::string& id : ids) {
+            if (covered.insert(id).second)
+                missing.append("#include \"").append(units).append(id).append(".cpp\"\n");
+        }
+        if (!missing.empty()) {
+            const std::string source = dir + "/p" + Hash(missing).substr(0, 12) + ".cpp";
+            std::ofstream(source, std::ios::binary | std::ios::trunc) << missing;
+            const std::string object = source.substr(0, source.size() - 4) + ".o";
+            program.objects.push_back(object);
+            compile(source, object);
+        }
+        program.objects.insert(program.objects.begin(), runner_object);
+        const long long output = Modified(program.output);
+        program.relink = !program.jobs.empty() || output < 0;
+        for (const std::string& object : program.objects)
+            program.relink = program.relink || Modified(object) > output;
+        if (!same)
+            std::ofstream(dir + "/command.txt", std::ios::binary | std::ios::trunc)
+                << command;
+    }
+    const char* level = std::getenv("CMAKE_BUILD_PARALLEL_LEVEL");
+    const unsigned cores = level != nullptr && Number(level) > 0
+                               ? static_cast<unsigned>(Number(level))
+                               : std::max(1U, std::thread::hardware_concurrency());
+    RunJobs(jobs, cores);
+    // A source of units that does not build is built again a unit a source,
+    // so that each unit that does not build is known: it is left out of
+    // the program and listed in failed.txt beside it, with its first error.
+    const auto built = [](const Job& job) {
+        return job.ran.started && !job.ran.signaled && job.ran.code == 0;
+    };
+    std::vector<Job> alone;
+    for (Job& job : jobs) {
+        const std::string& object = job.argv.back();
+        Program& program = programs[job.program];
+        const std::string source = object.substr(0, object.size() - 2) + ".cpp";
+        if (built(job) || object == program.dir + "/runner.o")
+            continue;
+        program.objects.erase(
+            std::find(program.objects.begin(), program.objects.end(), object));
+        std::istringstream includes(ReadFile(source));
+        std::remove(source.c_str());
+        for (std::string include; std::getline(includes, include);) {
+            const std::string one =
+                program.dir + "/p" + Hash(include + "\n").substr(0, 12);
+            std::ofstream(one + ".cpp", std::ios::binary | std::ios::trunc)
+                << include << "\n";
+            Strings argv = job.argv;
+            argv[argv.size() - 3] = one + ".cpp";
+            argv.back() = one + ".o";
+            alone.push_back(Job{argv, job.program, Ran{}});
+        }
+    }
+    RunJobs(alone, cores);
+    std::map<std::size_t, std::string> failures; // by program: "ID\tERROR" lines
+    for (const Job& job : alone) {
+        Program& program = programs[job.program];
+        if (built(job)) {
+            program.objects.push_back(job.argv.back());
+            continue;
+        }
+        const std::string source = job.argv[job.argv.size() - 3];
+        const std::string text = ReadFile(source);
+        std::remove(source.c_str());
+        static const std::regex error("error: ([^\n]*)");
+        std::smatch m;
+        const std::string said = job.ran.err + job.ran.out;
+        std::string first = std::regex_search(said, m, error) ? m.str(1) : Trim(said);
+        std::replace(first.begin(), first.end(), '\t', ' ');
+        failures[job.program] += text.substr(text.rfind('/') + 1, 13) + "\t" +
+                                 Trim(Remapped(first, lines)).substr(0, 200) + "\n";
+    }
+    int failed = 0;
+    std::vector<Job> links;
+    for (std::size_t p = 0; p < programs.size(); ++p) {
+        Program& program = programs[p];
+        if (!Write(program.dir + "/failed.txt", failures[p]))
+            return 1;
+        bool runner_built = true;
+        for (const std::size_t j : program.jobs) {
+            if (built(jobs[j]) || jobs[j].argv.back() != program.dir + "/runner.o")
+                continue;
+            runner_built = false;
+            std::printf("README.md: the rules' runner does not build with %s:\n%s",
+                        program.label.c_str(), Remapped(jobs[j].ran.err, lines).c_str());
+        }
+        if (!runner_built) {
+            ++failed;
+            continue;
+        }
+        if (!program.relink && failures[p].empty())
+            continue;
+        Strings argv = program.compiler;
+        argv.insert(argv.end(), program.objects.begin(), program.objects.end());
+        argv.insert(argv.end(), program.link.begin(), program.link.end());
+        argv.insert(argv.end(), {"-o", program.output});
+        links.push_back(Job{argv, p, Ran{}});
+    }
+    RunJobs(links, cores);
+    for (const Job& link : links) {
+        if (built(link))
+            continue;
+        ++failed;
+        std::remove(programs[link.program].output.c_str());
+        std::printf("README.md: the rules' program does not link with %s:\n%s",
+                    programs[link.program].label.c_str(),
+                    Remapped(link.ran.err + link.ran.out, lines).c_str());
+    }
+    if (failed != 0)
+        return 1;
+    std::ofstream(stamp, std::ios::binary | std::ios::trunc) << "";
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
 // check: every run of every library, then the report.
 
 // Where an item ran: a library and its version as a standard ("libc++", 14,
@@ -1592,14 +1970,16 @@ struct Place {
     std::string name;
     int version;
     std::string standard;
+    bool valgrind = false;
     bool operator<(const Place& o) const
     {
-        return std::tie(name, version, standard) <
-               std::tie(o.name, o.version, o.standard);
+        return std::tie(name, version, standard, valgrind) <
+               std::tie(o.name, o.version, o.standard, o.valgrind);
     }
     bool operator==(const Place& o) const
     {
-        return name == o.name && version == o.version && standard == o.standard;
+        return name == o.name && version == o.version && standard == o.standard &&
+               valgrind == o.valgrind;
     }
 };
 
@@ -1680,9 +2060,8 @@ std::string Finding(const std::string& printed)
     return std::regex_search(printed, m, report) ? m.str(2) : "";
 }
 
-Run RunOne(const Strings& command, bool valgrind, std::size_t items,
-           const std::string& page, int quiet, std::mutex& mutex,
-           std::set<std::size_t>& hung)
+Run RunOne(const Strings& command, bool valgrind, const Strings& ids, int quiet,
+           std::mutex& mutex, std::set<std::size_t>& hung)
 {
     std::random_device random;
     const std::string nonce =
@@ -1692,14 +2071,31 @@ Run RunOne(const Strings& command, bool valgrind, std::size_t items,
     bool& have_where = run.have_where;
     std::map<std::size_t, Entry>& done = run.done;
     std::string& run_error = run.error;
+    const std::size_t items = ids.size();
+    // The units that did not build with this library, from failed.txt beside
+    // its program.
+    std::map<std::string, std::string> unbuilt;
+    const std::string& program = command.back();
+    std::istringstream failed(
+        ReadFile(program.substr(0, program.rfind('/') + 1) + "failed.txt"));
+    for (std::string line; std::getline(failed, line);)
+        unbuilt.emplace(line.substr(0, 13),
+                        line.substr(std::min(line.size(), std::size_t{14})));
     for (std::size_t first = 0; first < items;) {
         Strings argv = command;
         argv.push_back(nonce);
-        argv.push_back(std::to_string(first));
-        {
+        for (std::size_t i = first; i < items; ++i) {
             std::lock_guard<std::mutex> lock(mutex);
-            for (const std::size_t h : hung)
-                argv.push_back(std::to_string(h));
+            if (hung.count(i) != 0) {
+                done[i] = Entry{where, "skip", "not run: it hung in another run"};
+                continue;
+            }
+            if (unbuilt.count(ids[i]) != 0) {
+                done[i] = Entry{where, "fail", "does not build: " + unbuilt[ids[i]]};
+                continue;
+            }
+            argv.push_back(std::to_string(i));
+            argv.push_back(ids[i]);
         }
         const Ran ran = Spawn(argv, quiet, 1 << 20);
         // Records are "NONCE\tkind\t...\n"; any other bytes were printed by the call.
@@ -1721,13 +2117,10 @@ Run RunOne(const Strings& command, bool valgrind, std::size_t items,
                 record.pop_back();
             const Strings f = Fields(record);
             at = eol == std::string::npos ? ran.out.size() : eol + 1;
-            if (f[0] == "run" && f.size() == 5) {
-                where = Place{f[1], Number(f[2].c_str()),
-                              f[3] + (valgrind ? " under valgrind" : "")};
+            if (f[0] == "run" && f.size() == 4) {
+                where = Place{f[1], Number(f[2].c_str()), f[3]};
+                where.valgrind = valgrind;
                 have_where = true;
-                if (f[4] != page)
-                    run_error =
-                        "was built from another README.md (Readme.Build builds it again)";
             } else if (f[0] == "start" && f.size() == 2) {
                 current = std::stoul(f[1]);
                 printed.clear();
@@ -1788,73 +2181,105 @@ Run RunOne(const Strings& command, bool valgrind, std::size_t items,
 // A run's items into the report, and what it failed to do.
 void Merge(Report& report, const Run& run, std::size_t items)
 {
-    const std::string name = run.have_where ? run.where.name + " " +
-                                                  std::to_string(run.where.version) +
-                                                  " (" + run.where.standard + ")"
-                                            : run.where.name;
+    const std::string name =
+        run.have_where
+            ? run.where.name + " " + std::to_string(run.where.version) + " (" +
+                  run.where.standard + (run.where.valgrind ? ", under valgrind)" : ")")
+            : run.where.name;
     if (run.have_where)
         report.Add(run.where);
     if (!run.error.empty())
         report.errors.push_back(name + " " + run.error);
-    for (const auto& d : run.done)
-        report.items["item " + std::to_string(d.first)].push_back(d.second);
+    for (const auto& d : run.done) { // of a run under valgrind, only what it failed
+        if (!run.where.valgrind || d.second.verdict == "fail")
+            report.items["item " + std::to_string(d.first)].push_back(d.second);
+    }
     if (run.done.size() != items && run.error.empty())
         report.errors.push_back(name + " reported " + std::to_string(run.done.size()) +
                                 " of " + std::to_string(items) + " items");
 }
 
-typedef std::pair<int, std::string> Version; // and the standard it alone ran as, or ""
-
-// "13, 14, 15, 16, 19" as "13-16, 19"; "12 (C++98)" for a version that ran
-// the item under only some of its standards.
-std::string Span(std::vector<Version> versions)
+// "13, 14, 15, 16, 19" as "13-16, 19", in the order of `order` if given.
+std::string Span(const std::set<int>& values, const std::vector<int>& order = {})
 {
-    std::sort(versions.begin(), versions.end());
+    std::vector<int> sorted(values.begin(), values.end());
+    if (!order.empty()) {
+        sorted.clear();
+        for (const int v : order) {
+            if (values.count(v) != 0)
+                sorted.push_back(v);
+        }
+    }
+    const auto position = [&](int v) {
+        return order.empty() ? v
+                             : static_cast<int>(std::find(order.begin(), order.end(), v) -
+                                                order.begin());
+    };
     std::ostringstream out;
-    for (std::size_t i = 0; i < versions.size();) {
+    for (std::size_t i = 0; i < sorted.size();) {
         std::size_t end = i + 1;
-        while (end < versions.size() && versions[i].second.empty() &&
-               versions[end].second.empty() &&
-               versions[end].first == versions[end - 1].first + 1)
+        while (end < sorted.size() &&
+               position(sorted[end]) == position(sorted[end - 1]) + 1)
             ++end;
-        out << (i == 0 ? "" : ", ") << versions[i].first;
+        out << (i == 0 ? "" : ", ") << sorted[i];
         if (end - i >= 3)
-            out << '-' << versions[end - 1].first;
+            out << '-' << sorted[end - 1];
         else
             end = i + 1;
-        if (!versions[i].second.empty())
-            out << " (" << versions[i].second << ')';
         i = end;
     }
     return out.str();
 }
 
-// The libraries (or compilers) of `entries`, one name a line: "libstdc++
-// 11, 12", then "libc++ 13-16, 19"; a version names its standards only if
-// the item ran as others too on it (in `item`).
-Strings Places(const Report& report, const Entries& entries, const Entries& item)
+int StandardNumber(const std::string& name) // "C++17": 17
 {
-    Strings lines;
+    return name.size() > 3 ? Number(name.c_str() + 3) : 0;
+}
+
+// Where `entries` ran, in the words of a rule: "in C++11-17 on libstdc++ 11,
+// 12", "on libc++ 13-16, 19 and libstdc++ 12", one clause for each set of
+// standards. A version's standards are named only if the item ran as
+// others too on it (in `item`), or if `standards` says so.
+Strings Places(const Report& report, const Entries& entries, const Entries& item,
+               bool standards = false)
+{
+    std::map<std::pair<std::string, int>, std::set<int>> here, all;
+    for (const Entry& e : entries)
+        here[{e.where.name, e.where.version}].insert(StandardNumber(e.where.standard));
+    for (const Entry& e : item) {
+        if (e.verdict != "skip")
+            all[{e.where.name, e.where.version}].insert(StandardNumber(e.where.standard));
+    }
+    const std::vector<int> order(std::begin(kStandards), std::end(kStandards));
+    std::map<std::string, std::map<std::string, std::set<int>>> clauses; // by standards
+    Strings keys;
     for (const std::string& name : report.names) {
-        std::map<int, Strings> standards;
-        for (const Entry& e : entries) {
-            if (e.where.name == name)
-                standards[e.where.version].push_back(e.where.standard);
+        for (const auto& h : here) {
+            if (h.first.first != name)
+                continue;
+            const bool named = standards || h.second != all[h.first];
+            const std::string key = named && *h.second.begin() != 0
+                                        ? "in C++" + Span(h.second, order) + " "
+                                        : "";
+            if (clauses.count(key) == 0)
+                keys.push_back(key);
+            clauses[key][name].insert(h.first.second);
         }
-        std::vector<Version> versions;
-        for (const auto& v : standards) {
-            std::size_t all = 0;
-            for (const Entry& r : item)
-                all += r.where.name == name && r.where.version == v.first &&
-                       r.verdict != "skip";
-            for (const std::string& s : v.second) {
-                versions.emplace_back(v.first, v.second.size() == all ? "" : s);
-                if (v.second.size() == all)
-                    break;
-            }
+    }
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const std::string& a, const std::string& b) {
+                         return a.empty() && !b.empty();
+                     });
+    Strings lines;
+    for (const std::string& key : keys) {
+        std::string on;
+        for (const std::string& name : report.names) {
+            const auto versions = clauses[key].find(name);
+            if (versions != clauses[key].end())
+                on += (on.empty() ? "" : " and ") + name + " " + Span(versions->second);
         }
-        if (!versions.empty())
-            lines.push_back(name + " " + Span(versions));
+        lines.push_back(key);
+        lines.back().append("on ").append(on);
     }
     return lines;
 }
@@ -1880,6 +2305,21 @@ Groups GroupBy(const Entries& entries, bool by_verdict)
     return groups;
 }
 
+// A clause of Places() over lines, a library a line: "on libstdc++ 11, 12",
+// then "and libc++ 13-16, 19".
+std::string Lines(const std::string& clause, const std::string& indent)
+{
+    std::string out = indent;
+    for (std::size_t at = 0;;) {
+        const std::size_t next = clause.find(" and ", at);
+        out += clause.substr(at, next - at);
+        if (next == std::string::npos)
+            return out;
+        out += "\n" + indent + "and ";
+        at = next + 5;
+    }
+}
+
 // A failure over short lines, which read as one sentence: where, what,
 // each result with where it holds, and what the README says.
 void Fail(const Report& report, const std::string& where, const std::string& what,
@@ -1887,11 +2327,9 @@ void Fail(const Report& report, const std::string& where, const std::string& wha
 {
     std::printf("%s:\n  %s\n", where.c_str(), what.c_str());
     for (const auto& group : GroupBy(entries, false)) {
-        const Strings places = Places(report, group.second, entries);
         std::printf("  %s\n", group.first.c_str());
-        for (std::size_t p = 0; p < places.size(); ++p)
-            std::printf("    %s %s%s\n", p == 0 ? "on" : "and", places[p].c_str(),
-                        p + 1 == places.size() ? ";" : "");
+        for (const std::string& place : Places(report, group.second, entries))
+            std::printf("%s;\n", Lines(place, "    ").c_str());
     }
     std::printf("  the README says %s\n", said.c_str());
 }
@@ -1900,26 +2338,28 @@ std::string Line(const Report& report, const char* verdict, const std::string& w
                  const std::string& what, const Entries& entries)
 {
     std::string line = std::string(verdict) + ": " + where + ": " + what;
-    const Groups groups = GroupBy(entries, true);
-    for (std::size_t g = 0; g < groups.size(); ++g) {
-        const Strings places = Places(report, groups[g].second, entries);
-        std::string on;
-        for (std::size_t p = 0; p < places.size(); ++p)
-            on += (p == 0 ? "" : " and ") + places[p];
-        line += (g == 0 ? " " : "; ") + groups[g].first + " on " + on;
+    bool first = true;
+    for (const auto& group : GroupBy(entries, true)) {
+        for (const std::string& place : Places(report, group.second, entries)) {
+            line += (first ? " " : "; ") + group.first + " " + place;
+            first = false;
+        }
     }
     return line;
 }
 
-// The expectation a library and version is held to, as readme-rules.cpp's
-// Find() has it: one that names them, else a plain one if the rule names no
-// result for the library; null if the rule does not say.
-const Expect* Applies(const Rule& rule, const std::string& library, int version)
+// The expectation a library and version is held to under a standard, as
+// readme-rules.cpp's Find() has it: one that names them, else a plain one if
+// the rule names no result for the library; null if the rule does not say.
+const Expect* Applies(const Rule& rule, const std::string& library, int version,
+                      int standard)
 {
     const Expect* plain = nullptr;
     bool named = false;
     for (const Expect& e : rule.expects) {
-        if (e.library == kNone) {
+        if (!e.standards.empty() && e.standards.count(standard) == 0) {
+            named = named || kLibraryNames[e.library] == library;
+        } else if (e.library == kNone) {
             plain = &e;
         } else if (kLibraryNames[e.library] == library) {
             named = true;
@@ -1940,6 +2380,8 @@ std::string Said(const Rule& rule)
         said += !e.compiles ? "it does not compile"
                 : e.returns ? (i == 0 && e.library == kNone ? "" : "gives ") + e.value
                             : "it throws " + e.value;
+        if (!e.standards.empty())
+            said += " in C++" + e.standards_text;
         if (e.library != kNone)
             said += std::string(" on ") + kLibraryNames[e.library] +
                     (e.versions_text.empty() ? "" : " " + e.versions_text);
@@ -1997,7 +2439,14 @@ int Check(const std::string& readme, const std::string& runs_file)
     }
     const std::size_t items = rules.size() + blocks.size();
     // The runs on every core at once, merged in their order.
-    const std::string id = PageId(page);
+    Strings ids;
+    {
+        std::vector<Unit> units;
+        std::string claims_source, refusals_source;
+        Sources(page, units, claims_source, refusals_source);
+        for (const Unit& unit : units)
+            ids.push_back(unit.id);
+    }
     Report report;
     std::mutex mutex;
     std::set<std::size_t> hung;
@@ -2009,7 +2458,7 @@ int Check(const std::string& readme, const std::string& runs_file)
         workers.emplace_back([&] {
             for (std::size_t i = next++; i < commands.size(); i = next++)
                 runs[i] =
-                    RunOne(commands[i], under_valgrind[i], items, id,
+                    RunOne(commands[i], under_valgrind[i], ids,
                            under_valgrind[i] ? std::max(quiet, 60) : quiet, mutex, hung);
         });
     }
@@ -2054,7 +2503,8 @@ int Check(const std::string& readme, const std::string& runs_file)
         const Place where{f[1], Number(f[2].c_str()), f[3]};
         for (std::size_t i = 0; i < rules.size(); ++i) {
             const Expect* want = "r" + Hash(rules[i]->call).substr(0, 12) == f[0]
-                                     ? Applies(*rules[i], where.name, where.version)
+                                     ? Applies(*rules[i], where.name, where.version,
+                                               StandardNumber(where.standard))
                                      : nullptr;
             if (want != nullptr && !want->compiles)
                 report.items["item " + std::to_string(i)].push_back(
@@ -2157,17 +2607,20 @@ int Check(const std::string& readme, const std::string& runs_file)
     if (page.opted_out + page.prose != 0)
         std::printf("; %d opted out, %d prose", page.opted_out, page.prose);
     std::printf("\n");
-    Entries libraries, compilers;
+    Entries libraries, valgrind, compilers;
     for (const auto& r : report.runs) {
         for (const Place& p : r.second)
-            (p.standard.empty() ? compilers : libraries).push_back(Entry{p, "ok", ""});
+            (p.standard.empty() ? compilers
+             : p.valgrind       ? valgrind
+                                : libraries)
+                .push_back(Entry{p, "ok", ""});
     }
-    const char* const heads[] = {"checked on", "warning claims on"};
-    for (int k = 0; k < 2; ++k) {
-        const Entries& ran = k == 0 ? libraries : compilers;
-        const Strings places = Places(report, ran, ran);
-        for (std::size_t p = 0; p < places.size(); ++p)
-            std::printf("  %s %s\n", p == 0 ? heads[k] : "and", places[p].c_str());
+    const char* const heads[] = {"checked", "and under valgrind", "warning claims"};
+    int k = 0;
+    for (const Entries* ran : {&libraries, &valgrind, &compilers}) {
+        for (const std::string& place : Places(report, *ran, *ran, k < 2))
+            std::printf("%s\n", Lines(std::string(heads[k]) + " " + place, "  ").c_str());
+        ++k;
     }
     return failed == 0 ? 0 : 1;
 }
@@ -2258,12 +2711,14 @@ int main(int argc, char** argv)
     const std::string command = args.empty() ? "" : args[0];
     try {
         if (command == "read" && args.size() == 4 &&
-            (args[1] == "rules" || args[1] == "claims" || args[1] == "refusals"))
+            (args[1] == "units" || args[1] == "claims" || args[1] == "refusals"))
             return Read(args[1], args[2], args[3]);
         if (command == "claims" && args.size() > 6 && args[5] == "--")
             return Claims(Strings(args.begin() + 1, args.end()));
         if (command == "refusals" && args.size() > 6 && args[5] == "--")
             return Refusals(Strings(args.begin() + 1, args.end()));
+        if (command == "build" && args.size() == 4)
+            return Build(args[1], args[2], args[3]);
         if (command == "check" && args.size() == 3)
             return Check(args[1], args[2]);
         if (command == "referee" && args.size() == 2)
@@ -2274,7 +2729,9 @@ int main(int argc, char** argv)
     }
     std::fprintf(
         stderr,
-        "usage: readme-check read rules|claims README FILE | claims SOURCE OUT COMPILER "
-        "VERSION -- CXX ARG... | check README RUNS | referee README\n");
+        "usage: readme-check read units|claims|refusals README FILE | build UNITS "
+        "PROGRAMS STAMP | claims SOURCE OUT COMPILER VERSION -- CXX ARG... | refusals "
+        "SOURCE OUT LIBRARY VERSION -- CXX ARG... | check README RUNS | referee "
+        "README\n");
     return 2;
 }

@@ -1,10 +1,8 @@
-// One library's run of README.md's rules and blocks, which readme-check
-// writes into readme_rules.inc and runs as `readme_rules NONCE FIRST [SKIP]...`:
-// from item FIRST on (the rules, then the blocks), each but those to SKIP,
-// one record a line on stdout, each starting with NONCE, so that what a call
-// prints itself is told apart. C++98, like the program, so that every
-// standard and library can build it; an item that names a later standard
-// holds from it on.
+// One library's run of README.md's rules and blocks, linked with the units
+// readme-check writes of them and run as `readme_rules NONCE [ITEM ID]...`:
+// each item by the id of its unit, one record a line on stdout, each
+// starting with NONCE, so that what a call prints itself is told apart. An
+// item that names a later standard holds from it on.
 // GCC 12 at -O3 warns (-Wrestrict) about an overlapping copy inside
 // libstdc++'s append, on a path that never runs.
 #if defined(__GNUC__) && !defined(__clang__)
@@ -13,6 +11,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <iostream>
 #include <limits>
@@ -22,67 +21,13 @@
 #include <stdexcept>
 #include <string>
 
-// The standard this file is built under (MSVC keeps __cplusplus at C++98).
-#if defined(_MSVC_LANG)
-#define RULES_CPLUSPLUS _MSVC_LANG
-#else
-#define RULES_CPLUSPLUS __cplusplus
-#endif
+#include "readme-rules.h"
+
 #if RULES_CPLUSPLUS >= 201703L
 #include <string_view>
 #endif
 
 namespace {
-
-enum Outcome { kReturns, kOutOfRange, kLengthError, kOther, kRefused };
-enum Library { kNone, kLibstdcxx, kLibcxx };
-
-// What the README says a call does on a library (kNone: on every library),
-// on the versions named ("" for all of them).
-struct Expect {
-    Library library;
-    const char* versions; // "13, 14, 15"
-    Outcome outcome;
-    std::string (*result)(); // the target after a call that returns
-};
-
-struct Row {
-    int line;      // in README.md; 0 ends the list
-    long standard; // the __cplusplus it holds from
-    void (*call)(std::string& target, const std::string& source);
-    int expects;
-    Expect expect[8];
-};
-
-// What a block prints: the standard's, or that of some versions of a library.
-struct Output {
-    Library library;      // kNone for the standard's
-    const char* versions; // "13, 14, 19"
-    const char* text;     // 0 ends the list
-};
-
-struct Block {
-    int line; // of its first line of code; 0 ends the list
-    long standard;
-    void (*run)();
-    Output outputs[8];
-};
-
-// The library and its version, for a call some library does not compile.
-#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 100000
-#define RULES_LIBCXX (_LIBCPP_VERSION / 1000)
-#elif defined(_LIBCPP_VERSION)
-#define RULES_LIBCXX (_LIBCPP_VERSION / 10000)
-#else
-#define RULES_LIBCXX 0
-#endif
-#if defined(_GLIBCXX_RELEASE)
-#define RULES_LIBSTDCXX _GLIBCXX_RELEASE
-#else
-#define RULES_LIBSTDCXX 0
-#endif
-
-#include "readme_rules.inc"
 
 #if defined(_LIBCPP_VERSION)
 const Library kLibrary = kLibcxx;
@@ -194,6 +139,17 @@ std::string Show(const std::string& text)
     return shown;
 }
 
+// The standard as the README numbers it: 98, 11 ... 23.
+int StandardNumber()
+{
+    const long values[] = {202100L, 202002L, 201703L, 201402L, 201103L, 0};
+    const int numbers[] = {23, 20, 17, 14, 11, 98};
+    int i = 0;
+    while (RULES_CPLUSPLUS < values[i])
+        ++i;
+    return numbers[i];
+}
+
 bool Names(const char* versions, int version)
 {
     std::ostringstream item;
@@ -203,14 +159,17 @@ bool Names(const char* versions, int version)
 
 // The expectation this library is held to: one that names it and this
 // version, or it with no versions; else a plain one, if the rule names no
-// result for this library. 0: the README does not say.
+// result for this library; each only under the standards it names, if any.
+// 0: the README does not say.
 const Expect* Find(const Row& row)
 {
     const Expect* plain = 0;
     bool named = false;
     for (int i = 0; i < row.expects; ++i) {
         const Expect& e = row.expect[i];
-        if (e.library == kNone)
+        if (*e.standards != '\0' && !Names(e.standards, StandardNumber()))
+            named = named || e.library == kLibrary;
+        else if (e.library == kNone)
             plain = &e;
         else if (e.library == kLibrary) {
             named = true;
@@ -243,7 +202,7 @@ std::string Check(const Row& row)
         return Done("skip", "does not compile here, as its own build checks");
     std::string target;
     std::string source;
-    Fresh(target, source);
+    row.fresh(target, source);
     const std::string initial = target;
     Outcome got = kReturns;
     try {
@@ -298,31 +257,35 @@ std::string Run(const Block& block)
     return Done(unnamed && want == &block.outputs[0] ? "info" : verdict, did);
 }
 
+Unit* gUnits = 0;
+
 } // namespace
+
+bool Register(Unit& unit)
+{
+    unit.next = gUnits;
+    gUnits = &unit;
+    return true;
+}
 
 int main(int argc, char** argv)
 {
-    if (argc < 3)
+    if (argc < 2)
         return 2;
     gNonce = argv[1];
-    const long first = std::strtol(argv[2], 0, 10);
-    std::printf("%s\trun\t%s\t%d\t%s\t%s\n", gNonce, kLibraryName, kVersion,
-                Standard(RULES_CPLUSPLUS), kPage);
-    int rules = 0;
-    while (kRows[rules].line != 0)
-        ++rules;
-    int blocks = 0;
-    while (kBlocks[blocks].line != 0)
-        ++blocks;
-    for (int item = static_cast<int>(first); item < rules + blocks; ++item) {
-        bool skip = false;
-        for (int i = 3; i < argc; ++i)
-            skip = skip || std::strtol(argv[i], 0, 10) == item;
+    std::printf("%s\trun\t%s\t%d\t%s\n", gNonce, kLibraryName, kVersion,
+                Standard(RULES_CPLUSPLUS));
+    for (int i = 2; i + 1 < argc; i += 2) {
+        const int item = static_cast<int>(std::strtol(argv[i], 0, 10));
+        const Unit* unit = gUnits;
+        while (unit != 0 && std::strcmp(unit->id, argv[i + 1]) != 0)
+            unit = unit->next;
         Record("start", item, "");
         Record("done", item,
-               skip           ? Done("skip", "not run: it hung in another run")
-               : item < rules ? Check(kRows[item])
-                              : Run(kBlocks[item - rules]));
+               unit == 0
+                   ? Done("fail", "is not in this program (Readme.Build builds it again)")
+               : unit->row != 0 ? Check(*unit->row)
+                                : Run(*unit->block));
     }
     std::printf("%s\tend\n", gNonce);
     std::fflush(stdout);

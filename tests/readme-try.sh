@@ -168,6 +168,12 @@ $false_rule
     "long-value||- \`target.append('c', 1)\` gives \`\"ab\"\`: FALSE.|||\"ab\" + std::string(99, '\\x01')"
     "nine-results||$nine_results: FALSE.|||at most 8 results"
     "unreadable||- \`target.append(source, 2, 3)\` returns \`\"abcde\"\`: FALSE.|||cannot read this rule"
+    "standards-differ||- \`target.append(std::to_string(source.max_size() / (source.npos / 8)))\` (C++11) gives \`\"ab4\"\` on libstdc++: FALSE.|||in C++11-17 on libstdc++ 12;"
+    "standard-twice||- \`target.append(source, 4, 1)\` gives \`\"abe\"\` in C++11-17; gives \`\"abe\"\` in C++17-23: FALSE.|||a standard named twice"
+    "standards-unread||- \`target.append(source, 4, 1)\` gives \`\"abe\"\` in C++12: FALSE.|||after \"in C++\""
+    "unmarked-later||- \`target.append(std::string_view(source).substr(2, 3))\` gives \`\"abcde\"\`: FALSE.|||does not build: ‘string_view’ is not a member of ‘std’"
+    "refused-per-standard||- \`target.append(std::string_view(source).substr(2, 3))\` does not compile in C++98-14 on libstdc++; gives \`\"abcde\"\` in C++17-23 on libstdc++; gives \`\"abcde\"\` on libc++.|||pass"
+    "refused-wrong-standards||- \`target.append(std::string_view(source).substr(2, 3))\` does not compile in C++98-17 on libstdc++; gives \`\"abcde\"\` in C++20, 23 on libstdc++; gives \`\"abcde\"\` on libc++: FALSE.|||compiles"
 )
 for case in "${cases[@]}"; do
     IFS='|' read -r name top end from to want <<<"${case//$'\n'/$'\v'}"
@@ -202,6 +208,17 @@ printf '#!/bin/sh\nexit 3\n' >"$tmp/bin/clang++-77"
 chmod +x "$tmp/bin/clang++-77"
 out=$(PATH=$tmp/bin:$PATH cmake -S . -B probe -DSLICE_APPEND_DEVELOPER_MODE=ON 2>&1)
 grep -qF 'clang++-77 (its probe failed: 3)' <<<"$out" || fail "a compiler that fails is not listed: $out"
+
+# A libc++ unpacked after configure is found when the README's command configures again.
+if [ -d libcxx/19 ]; then
+    mv libcxx/19 "$tmp/libcxx-19"
+    out=$(cmake -S . -B late -DSLICE_APPEND_DEVELOPER_MODE=ON 2>&1)
+    ! grep -qF 'libc++ 19 (' <<<"$out" || fail "libc++ 19 found with its folder gone: $out"
+    mv "$tmp/libcxx-19" libcxx/19
+    out=$(cmake -S . -B late -DSLICE_APPEND_DEVELOPER_MODE=ON 2>&1)
+    grep -qF 'libc++ 19 (clang++-19)' <<<"$out" || fail "libc++ 19 unpacked after configure is not found: $out"
+    echo "readme-try.sh: a libc++ unpacked after configure is found"
+fi
 
 # A changed header of an unpacked libc++ is seen: its precompiled headers are built again.
 header=libcxx/19/include/c++/v1/string

@@ -29,35 +29,20 @@ else()
   endif()
 endif()
 
-# The rules as C++, rewritten only when they change. Until the first build
-# an empty page stands in, so that the compile database works before it.
-set(inc ${rules_dir}/readme_rules.inc)
-if(NOT EXISTS ${inc})
-  file(WRITE ${inc} "const char kPage[] = \"\";\nvoid Fresh(std::string&, std::string&) {}\n"
-    "const Row kRows[] = {{0, 0, 0, 0, {}}};\nconst Block kBlocks[] = {{0, 0, 0, {{kNone, 0, 0}}}};\n")
-endif()
+# The rules and blocks as units, one source each, named for what they hold;
+# the claims' calls; the calls said not to compile. Each is rewritten only
+# when it changes.
+set(units ${rules_dir}/units.txt)
 set(claims ${rules_dir}/claims.cpp)
 set(refusals ${rules_dir}/refusals.cpp)
-foreach(what IN ITEMS rules claims refusals) # one output each, which Make leaves alone
-  set(out ${inc})
-  if(what STREQUAL "claims")
-    set(out ${claims})
-  elseif(what STREQUAL "refusals")
-    set(out ${refusals})
-  endif()
-  add_custom_command(OUTPUT ${out} COMMAND ${checker} read ${what} ${readme} ${out}
+foreach(what IN ITEMS units claims refusals) # one output each, which Make leaves alone
+  add_custom_command(OUTPUT ${${what}} COMMAND ${checker} read ${what} ${readme} ${${what}}
     DEPENDS ${readme} ${checker} VERBATIM)
 endforeach()
 # One target writes them, which those that build from them wait for, so that
 # no two of them write the files at once.
-add_custom_target(slice_append_readme_sources DEPENDS ${inc} ${claims} ${refusals})
+add_custom_target(slice_append_readme_sources DEPENDS ${units} ${claims} ${refusals})
 
-set(newest 98)
-foreach(std IN ITEMS 11 14 17 20 23)
-  if(cxx_std_${std} IN_LIST CMAKE_CXX_COMPILE_FEATURES)
-    set(newest ${std})
-  endif()
-endforeach()
 include(${CMAKE_CURRENT_LIST_DIR}/readme-libraries.cmake)
 message(STATUS "slice_append: the README's check runs on ${readme_found}")
 if(readme_skipped)
@@ -68,85 +53,65 @@ foreach(lib IN LISTS readme_libraries)
   file(APPEND ${rules_dir}/libraries.txt "${readme_${lib}_label}\n")
 endforeach()
 
-# The rules against this build's own library, built as the program is: under
-# the newest standard the compiler has, and under C++98; at -O0 and with no
-# warnings, which are the claims' business. The headers that no README edit
-# changes are precompiled, but for a compile database, which tools read
-# before any build.
-set(quiet "")
-if(NOT MSVC)
-  set(quiet -O0 -w)
-endif()
-set(headers cstddef cstdio cstdlib exception iostream limits memory new sstream stdexcept string)
-list(TRANSFORM headers REPLACE "(.+)" "<\\1>" OUTPUT_VARIABLE bracketed)
-set(runs "")
-foreach(std IN ITEMS ${newest} 98)
-  set(target slice_append_readme_rules_cxx${std})
-  add_executable(${target} readme-rules.cpp)
-  add_dependencies(${target} slice_append_readme_sources)
-  target_include_directories(${target} PRIVATE ${rules_dir})
-  target_link_libraries(${target} PRIVATE slice_append_options)
-  target_compile_options(${target} PRIVATE ${quiet})
-  if(NOT CMAKE_EXPORT_COMPILE_COMMANDS)
-    target_precompile_headers(${target} PRIVATE ${bracketed})
-  endif()
-  set_target_properties(${target} PROPERTIES CXX_STANDARD ${std} CXX_STANDARD_REQUIRED ON
-    CXX_EXTENSIONS OFF COMPILE_WARNING_AS_ERROR OFF)
-  if(std EQUAL 98) # clang-tidy reads the file once
-    set_target_properties(${target} PROPERTIES CXX_CLANG_TIDY "")
-  endif()
-  list(APPEND runs run ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${target}>)
-endforeach()
-# Where valgrind can run them, the newest standard's runs under it too: a call
-# that reads memory it should not fails as undefined behaviour.
-find_program(VALGRIND valgrind)
-if(VALGRIND AND NOT CMAKE_CROSSCOMPILING AND NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
-  list(APPEND runs "run valgrind" ${VALGRIND} -q --log-fd=1
-    $<TARGET_FILE:slice_append_readme_rules_cxx${newest}>)
-endif()
-set(outputs "")
-
-# Each call that some library is said not to compile, built by each library
-# under each standard its rules run as: readme-check reads the errors, and
-# fails the step on one that is of no call (a broken header, say). It builds
-# again after that library's precompiled headers, as these builds, which
-# fail, write no dependencies.
-function(slice_append_refusals name label headers cxx)
-  set(out ${rules_dir}/refusals-${name}.txt)
-  string(REPLACE " " ";" label "${label}") # libc++;14
-  add_custom_command(OUTPUT ${out}
-    COMMAND ${checker} refusals ${refusals} ${out} ${label} -- ${cxx} ${ARGN}
-    DEPENDS ${refusals} ${checker} ${headers} VERBATIM)
-  set(outputs ${outputs} ${out} PARENT_SCOPE)
-  set(runs ${runs} "refusals ${out}" PARENT_SCOPE)
-endfunction()
-foreach(lib IN LISTS readme_libraries)
-  if(readme_${lib}_cxx STREQUAL CMAKE_CXX_COMPILER AND readme_${lib}_flags STREQUAL own_flags)
-    foreach(std IN ITEMS ${newest} 98)
-      slice_append_refusals(own-${std} "${readme_${lib}_label}" "" ${CMAKE_CXX_COMPILER}
-        ${own_flags} ${CMAKE_CXX${std}_STANDARD_COMPILE_OPTION})
-    endforeach()
-  endif()
-endforeach()
-
-# Against every other library found: the same, built by its own compiler,
-# with those headers precompiled once (GCC reads X.gch and Clang X.pch for
-# -include X, where they are there and fit).
-set(source ${CMAKE_CURRENT_LIST_DIR}/readme-rules.cpp)
-list(TRANSFORM bracketed PREPEND "#include " OUTPUT_VARIABLE lines)
+# Each library, under each standard its compiler has, gets a program of the
+# rules: readme-rules.cpp, the runner, linked with the units (readme-check
+# build), at -O0 and with no warnings, which are the claims' business. The
+# build's own library is built with the build's compiler and flags. The
+# headers no README edit changes are precompiled for each (GCC reads X.gch
+# and Clang X.pch for -include X, where they are there and fit), and built
+# again when one of them changes.
+set(headers cstddef cstdio cstdlib cstring exception iostream limits memory new sstream
+  stdexcept string)
+list(TRANSFORM headers REPLACE "(.+)" "#include <\\1>" OUTPUT_VARIABLE lines)
+list(APPEND lines "#include \"${CMAKE_CURRENT_LIST_DIR}/readme-rules.h\"")
 list(JOIN lines "\n" lines)
+set(programs "runner ${CMAKE_CURRENT_LIST_DIR}/readme-rules.cpp\n")
+set(outputs "")
+set(runs "")
+set(pchs "")
 foreach(lib IN LISTS readme_libraries)
-  set(stds ${readme_${lib}_std})
-  if(readme_${lib}_cxx98)
-    list(APPEND stds -std=c++98)
+  set(cxx ${readme_${lib}_cxx} ${readme_${lib}_flags})
+  set(link ${readme_${lib}_link})
+  set(stds "")
+  if(readme_${lib}_cxx STREQUAL CMAKE_CXX_COMPILER AND readme_${lib}_flags STREQUAL own_flags)
+    separate_arguments(cxx UNIX_COMMAND "${CMAKE_CXX_FLAGS}")
+    separate_arguments(link UNIX_COMMAND "${CMAKE_EXE_LINKER_FLAGS}")
+    set(linker_flags ${cxx}) # -Wl,... in CXXFLAGS, which would make a compile link
+    list(FILTER linker_flags INCLUDE REGEX "^-Wl,")
+    list(FILTER cxx EXCLUDE REGEX "^-Wl,")
+    set(cxx ${CMAKE_CXX_COMPILER} ${cxx})
+    list(APPEND link ${linker_flags})
+    if(SLICE_APPEND_LIBCXX)
+      list(APPEND cxx -stdlib=libc++)
+    endif()
+    if(MINGW) # as the program is: no DLL of the runtime
+      list(APPEND link -static)
+    endif()
+    foreach(std IN ITEMS 98 11 14 17 20 23)
+      if(cxx_std_${std} IN_LIST CMAKE_CXX_COMPILE_FEATURES)
+        list(APPEND stds ${CMAKE_CXX${std}_STANDARD_COMPILE_OPTION})
+        set(own_newest ${CMAKE_CXX${std}_STANDARD_COMPILE_OPTION})
+      endif()
+    endforeach()
+    set(own ${lib})
+  else()
+    if(readme_${lib}_cxx98)
+      list(APPEND stds -std=c++98)
+    endif()
+    list(APPEND stds -std=c++11 -std=c++14 -std=c++17)
+    if(readme_${lib}_std MATCHES "2[0-9ab]$")
+      string(REGEX REPLACE "2b$" "20" twenty "${readme_${lib}_std}")
+      string(REGEX REPLACE "23$" "20" twenty "${twenty}")
+      list(APPEND stds ${twenty})
+    endif()
+    list(APPEND stds ${readme_${lib}_std})
+    list(REMOVE_DUPLICATES stds)
   endif()
   foreach(std IN LISTS stds)
-    if(readme_${lib}_cxx STREQUAL CMAKE_CXX_COMPILER AND readme_${lib}_flags STREQUAL own_flags)
-      break() # the build's own
-    endif()
-    string(SHA1 name "${readme_${lib}_cxx} ${readme_${lib}_flags} ${std}")
-    set(program ${rules_dir}/rules-${name})
-    set(flags ${readme_${lib}_flags} ${std} -O0 -w)
+    string(SHA1 name "${cxx} ${std}")
+    string(SUBSTRING ${name} 0 12 name)
+    set(dir ${rules_dir}/${name})
+    set(program ${dir}/rules${CMAKE_EXECUTABLE_SUFFIX})
     set(pch ${rules_dir}/headers-${name}.h)
     file(CONFIGURE OUTPUT ${pch} CONTENT "${lines}\n" @ONLY)
     set(suffix .gch)
@@ -154,19 +119,48 @@ foreach(lib IN LISTS readme_libraries)
     if(compiler MATCHES "clang")
       set(suffix .pch)
     endif()
+    set(flags ${std} -O0 -w)
     add_custom_command(OUTPUT ${pch}${suffix} # again when a header it holds changes
-      COMMAND ${readme_${lib}_cxx} ${flags} -x c++-header -MD -MF ${pch}.d -o ${pch}${suffix} ${pch}
+      COMMAND ${cxx} ${flags} -x c++-header -MD -MF ${pch}.d -o ${pch}${suffix} ${pch}
       DEPENDS ${pch} ${readme_${lib}_cxx} DEPFILE ${pch}.d VERBATIM)
-    add_custom_command(OUTPUT ${program}
-      COMMAND ${readme_${lib}_cxx} ${flags} -include ${pch} -I${rules_dir}
-        -o ${program} ${source} ${readme_${lib}_link}
-      DEPENDS ${source} ${inc} ${pch}${suffix} VERBATIM) # the headers are the PCH's
-    list(APPEND outputs ${program})
-    list(APPEND runs run ${program})
-    slice_append_refusals(${name} "${readme_${lib}_label}" ${pch}${suffix} ${readme_${lib}_cxx}
-      ${readme_${lib}_flags} ${std})
+    list(APPEND pchs ${pch}${suffix})
+    list(TRANSFORM cxx PREPEND "compiler " OUTPUT_VARIABLE c)
+    list(APPEND flags -include ${pch} -I${CMAKE_CURRENT_LIST_DIR})
+    list(TRANSFORM flags PREPEND "compile " OUTPUT_VARIABLE f)
+    list(TRANSFORM link PREPEND "link " OUTPUT_VARIABLE l)
+    string(REGEX REPLACE "^-std=(c|gnu)\\+\\+" "C++" standard "${std}")
+    string(JOIN "\n" entry "program ${dir}" "label ${readme_${lib}_label} as ${standard}"
+      "output ${program}" "pch ${pch}${suffix}" ${c} ${f} ${l})
+    string(APPEND programs "${entry}\n")
+    list(APPEND runs run ${CMAKE_CROSSCOMPILING_EMULATOR} ${program})
+    if(lib STREQUAL own AND std STREQUAL own_newest)
+      set(own_program ${program})
+    endif()
+    # Each call that some library is said not to compile, built by this one:
+    # readme-check reads the errors, and fails the step on one that is of no
+    # call (a broken header, say).
+    set(out ${rules_dir}/refusals-${name}.txt)
+    string(REPLACE " " ";" label "${readme_${lib}_label}") # libc++;14
+    add_custom_command(OUTPUT ${out}
+      COMMAND ${checker} refusals ${refusals} ${out} ${label} -- ${cxx} ${flags}
+      DEPENDS ${refusals} ${checker} ${pch}${suffix} VERBATIM)
+    list(APPEND outputs ${out})
+    list(APPEND runs "refusals ${out}")
   endforeach()
 endforeach()
+file(CONFIGURE OUTPUT ${rules_dir}/programs.txt CONTENT "${programs}" @ONLY)
+add_custom_command(OUTPUT ${rules_dir}/programs.stamp
+  COMMAND ${checker} build ${units} ${rules_dir}/programs.txt ${rules_dir}/programs.stamp
+  DEPENDS ${units} ${rules_dir}/programs.txt ${pchs} ${checker}
+    ${CMAKE_CURRENT_LIST_DIR}/readme-rules.cpp ${CMAKE_CURRENT_LIST_DIR}/readme-rules.h
+  VERBATIM)
+list(APPEND outputs ${rules_dir}/programs.stamp)
+# Where valgrind can run them, the own library's newest standard's runs under
+# it too: a call that reads memory it should not fails as undefined behaviour.
+find_program(VALGRIND valgrind)
+if(VALGRIND AND own_program AND NOT CMAKE_CROSSCOMPILING AND NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
+  list(APPEND runs "run valgrind" ${VALGRIND} -q --log-fd=1 ${own_program})
+endif()
 
 # The warning claims, built by every compiler found with the flags each
 # names and those that select the compiler's library; one record a claim.
@@ -182,8 +176,7 @@ foreach(comp IN LISTS readme_compilers)
   list(APPEND runs "claims ${out}")
 endforeach()
 add_custom_target(slice_append_readme DEPENDS ${outputs})
-add_dependencies(slice_append_readme slice_append_readme_sources
-  slice_append_readme_rules_cxx${newest} slice_append_readme_rules_cxx98)
+add_dependencies(slice_append_readme slice_append_readme_sources)
 
 # `ctest -R Readme` is the quick check of an edited README: Readme.Build
 # builds what it feeds, at once on every core; Readme.Check runs each
@@ -203,8 +196,8 @@ if(NOT CMAKE_CROSSCOMPILING OR CMAKE_CROSSCOMPILING_EMULATOR)
     set(quiet 60)
   endif()
   list(JOIN runs "\n" runs)
-  file(GENERATE OUTPUT ${rules_dir}/runs-$<CONFIG>.txt CONTENT "quiet ${quiet}\n${runs}\n")
-  add_test(NAME Readme.Check COMMAND ${checker} check ${readme} ${rules_dir}/runs-$<CONFIG>.txt)
+  file(CONFIGURE OUTPUT ${rules_dir}/runs.txt CONTENT "quiet ${quiet}\n${runs}\n" @ONLY)
+  add_test(NAME Readme.Check COMMAND ${checker} check ${readme} ${rules_dir}/runs.txt)
   set_tests_properties(Readme.Check PROPERTIES TIMEOUT 300 ${slice_append_launch_properties})
   set_property(TEST Readme.Check APPEND PROPERTY FIXTURES_REQUIRED readme)
 endif()
