@@ -1,10 +1,16 @@
 // The README's check, host code: reads README.md as GitHub does and checks
 // what its two checked sections say. HACKING.md ("The README's rules")
 // describes the notation and the phases. Build steps:
-//   readme-check read rules README FILE    the rules as C++ for readme-rules.cpp
+//   readme-check read units README FILE    the rules and blocks as units of C++,
+//                                          listed in FILE, written beside it
 //   readme-check read claims README FILE   the warning claims' calls as C++
+//   readme-check read refusals README FILE the calls said not to compile, as C++
+//   readme-check build UNITS PROGRAMS STAMP
+//                                          each library's programs of the units
 //   readme-check claims SOURCE OUT COMPILER VERSION -- CXX ARG...
 //                                          what one compiler says of each claim
+//   readme-check refusals SOURCE OUT LIBRARY VERSION -- CXX ARG...
+//                                          what one library says of each call
 // Tests:
 //   readme-check check README RUNS         runs each library's program; the report
 //   readme-check referee README            cmark-gfm's XML on stdin, against the reader
@@ -1970,16 +1976,16 @@ struct Place {
     std::string name;
     int version;
     std::string standard;
-    bool valgrind = false;
+    std::string tool; // "valgrind" or "_GLIBCXX_DEBUG": a run that tells only failures
     bool operator<(const Place& o) const
     {
-        return std::tie(name, version, standard, valgrind) <
-               std::tie(o.name, o.version, o.standard, o.valgrind);
+        return std::tie(name, version, standard, tool) <
+               std::tie(o.name, o.version, o.standard, o.tool);
     }
     bool operator==(const Place& o) const
     {
         return name == o.name && version == o.version && standard == o.standard &&
-               valgrind == o.valgrind;
+               tool == o.tool;
     }
 };
 
@@ -2046,7 +2052,7 @@ std::string Signal(int number)
 // One run of one library's program: as often as it takes to get past each
 // item that ends it, hangs, or prints too much.
 struct Run {
-    Place where{"", 0, ""};
+    Place where{"", 0, "", ""};
     bool have_where = false;
     std::map<std::size_t, Entry> done; // by item
     std::string error;
@@ -2060,7 +2066,7 @@ std::string Finding(const std::string& printed)
     return std::regex_search(printed, m, report) ? m.str(2) : "";
 }
 
-Run RunOne(const Strings& command, bool valgrind, const Strings& ids, int quiet,
+Run RunOne(const Strings& command, const std::string& tool, const Strings& ids, int quiet,
            std::mutex& mutex, std::set<std::size_t>& hung)
 {
     std::random_device random;
@@ -2118,15 +2124,14 @@ Run RunOne(const Strings& command, bool valgrind, const Strings& ids, int quiet,
             const Strings f = Fields(record);
             at = eol == std::string::npos ? ran.out.size() : eol + 1;
             if (f[0] == "run" && f.size() == 4) {
-                where = Place{f[1], Number(f[2].c_str()), f[3]};
-                where.valgrind = valgrind;
+                where = Place{f[1], Number(f[2].c_str()), f[3], tool};
                 have_where = true;
             } else if (f[0] == "start" && f.size() == 2) {
                 current = std::stoul(f[1]);
                 printed.clear();
             } else if (f[0] == "done" && f.size() == 4 && current < items) {
                 Entry e{where, f[2], f[3]};
-                const std::string finding = valgrind ? Finding(printed) : "";
+                const std::string finding = tool == "valgrind" ? Finding(printed) : "";
                 if (!finding.empty())
                     e = Entry{where, "fail",
                               "is undefined behaviour (valgrind: " + Shown(finding, 100) +
@@ -2165,6 +2170,12 @@ Run RunOne(const Strings& command, bool valgrind, const Strings& ids, int quiet,
             break;
         }
         done[current] = Entry{where, "fail", "the call " + what};
+        // libstdc++'s debug mode reports what it caught as "Error: ..." and aborts.
+        static const std::regex caught("(^|\n)Error: ([^\n]+)");
+        std::smatch m;
+        if (tool == "_GLIBCXX_DEBUG" && ran.signaled && std::regex_search(ran.err, m, caught))
+            done[current].did = "is undefined behaviour (_GLIBCXX_DEBUG: " +
+                                Shown(m.str(2), 100) + ")";
         if (ran.timed_out) {
             std::lock_guard<std::mutex> lock(mutex);
             hung.insert(current);
@@ -2178,20 +2189,25 @@ Run RunOne(const Strings& command, bool valgrind, const Strings& ids, int quiet,
     return run;
 }
 
+std::string Tool(const std::string& tool) // "under valgrind", "with _GLIBCXX_DEBUG"
+{
+    return (tool == "valgrind" ? "under " : "with ") + tool;
+}
+
 // A run's items into the report, and what it failed to do.
 void Merge(Report& report, const Run& run, std::size_t items)
 {
     const std::string name =
         run.have_where
             ? run.where.name + " " + std::to_string(run.where.version) + " (" +
-                  run.where.standard + (run.where.valgrind ? ", under valgrind)" : ")")
+                  run.where.standard + (run.where.tool.empty() ? "" : ", " + Tool(run.where.tool)) + ")"
             : run.where.name;
     if (run.have_where)
         report.Add(run.where);
     if (!run.error.empty())
         report.errors.push_back(name + " " + run.error);
-    for (const auto& d : run.done) { // of a run under valgrind, only what it failed
-        if (!run.where.valgrind || d.second.verdict == "fail")
+    for (const auto& d : run.done) { // of a run under a tool, only what it failed
+        if (run.where.tool.empty() || d.second.verdict == "fail")
             report.items["item " + std::to_string(d.first)].push_back(d.second);
     }
     if (run.done.size() != items && run.error.empty())
@@ -2326,10 +2342,9 @@ void Fail(const Report& report, const std::string& where, const std::string& wha
           const Entries& entries, const std::string& said)
 {
     std::printf("%s:\n  %s\n", where.c_str(), what.c_str());
-    for (const auto& group : GroupBy(entries, false)) {
-        std::printf("  %s\n", group.first.c_str());
+    for (const auto& group : GroupBy(entries, false)) { // a result a clause, as a rule has it
         for (const std::string& place : Places(report, group.second, entries))
-            std::printf("%s;\n", Lines(place, "    ").c_str());
+            std::printf("  %s\n%s;\n", group.first.c_str(), Lines(place, "    ").c_str());
     }
     std::printf("  the README says %s\n", said.c_str());
 }
@@ -2403,17 +2418,17 @@ int Check(const std::string& readme, const std::string& runs_file)
         return 1;
     }
     const Page page = ReadPage(text);
-    // RUNS: "run" (or "run valgrind", a run under valgrind) then its command, an
+    // RUNS: "run" (or "run TOOL", a run under valgrind or with _GLIBCXX_DEBUG) then its command, an
     // argument a line; "claims FILE"; "quiet SECONDS".
     std::vector<Strings> commands;
-    std::vector<bool> under_valgrind;
+    Strings tools; // of each run: "", "valgrind" or "_GLIBCXX_DEBUG"
     Strings claim_files, refusal_files;
     int quiet = 10;
     std::istringstream lines(ReadFile(runs_file, &ok));
     for (std::string line; std::getline(lines, line);) {
-        if (line == "run" || line == "run valgrind") {
+        if (line == "run" || line.compare(0, 4, "run ") == 0) {
             commands.emplace_back();
-            under_valgrind.push_back(line != "run");
+            tools.push_back(line.substr(std::min<std::size_t>(line.size(), 4)));
         } else if (line.compare(0, 7, "claims ") == 0)
             claim_files.push_back(line.substr(7));
         else if (line.compare(0, 9, "refusals ") == 0)
@@ -2458,8 +2473,8 @@ int Check(const std::string& readme, const std::string& runs_file)
         workers.emplace_back([&] {
             for (std::size_t i = next++; i < commands.size(); i = next++)
                 runs[i] =
-                    RunOne(commands[i], under_valgrind[i], ids,
-                           under_valgrind[i] ? std::max(quiet, 60) : quiet, mutex, hung);
+                    RunOne(commands[i], tools[i], ids,
+                           tools[i] == "valgrind" ? std::max(quiet, 60) : quiet, mutex, hung);
         });
     }
     for (auto& worker : workers)
@@ -2481,7 +2496,7 @@ int Check(const std::string& readme, const std::string& runs_file)
     };
     // Each claim against what each compiler said of its call.
     records(claim_files, [&](const Strings& f) {
-        const Place compiler{f[2], Number(f[3].c_str()), ""};
+        const Place compiler{f[2], Number(f[3].c_str()), "", ""};
         report.Add(compiler);
         for (std::size_t c = 0; c < page.claims.size(); ++c) {
             const Claim& claim = page.claims[c];
@@ -2500,7 +2515,7 @@ int Check(const std::string& readme, const std::string& runs_file)
     records(refusal_files, [&](const Strings& f) {
         if (f[4] == "skip")
             return;
-        const Place where{f[1], Number(f[2].c_str()), f[3]};
+        const Place where{f[1], Number(f[2].c_str()), f[3], ""};
         for (std::size_t i = 0; i < rules.size(); ++i) {
             const Expect* want = "r" + Hash(rules[i]->call).substr(0, 12) == f[0]
                                      ? Applies(*rules[i], where.name, where.version,
@@ -2607,20 +2622,29 @@ int Check(const std::string& readme, const std::string& runs_file)
     if (page.opted_out + page.prose != 0)
         std::printf("; %d opted out, %d prose", page.opted_out, page.prose);
     std::printf("\n");
-    Entries libraries, valgrind, compilers;
+    // Where it ran: the libraries, then under each tool, then the compilers.
+    std::map<std::string, Entries> ran; // by "checked", "and under valgrind" ...
+    Strings heads{"checked"};
     for (const auto& r : report.runs) {
-        for (const Place& p : r.second)
-            (p.standard.empty() ? compilers
-             : p.valgrind       ? valgrind
-                                : libraries)
-                .push_back(Entry{p, "ok", ""});
+        for (const Place& p : r.second) {
+            const std::string head = p.standard.empty() ? "warning claims"
+                                     : p.tool.empty()   ? "checked"
+                                                        : "and " + Tool(p.tool);
+            if (std::find(heads.begin(), heads.end(), head) == heads.end())
+                heads.push_back(head);
+            ran[head].push_back(Entry{p, "ok", ""});
+        }
     }
-    const char* const heads[] = {"checked", "and under valgrind", "warning claims"};
-    int k = 0;
-    for (const Entries* ran : {&libraries, &valgrind, &compilers}) {
-        for (const std::string& place : Places(report, *ran, *ran, k < 2))
-            std::printf("%s\n", Lines(std::string(heads[k]) + " " + place, "  ").c_str());
-        ++k;
+    std::stable_partition(heads.begin(), heads.end(),
+                          [](const std::string& h) { return h != "warning claims"; });
+    for (const std::string& head : heads) {
+        for (const std::string& place :
+             Places(report, ran[head], ran[head], head != "warning claims")) {
+            if (head.compare(0, 4, "and ") == 0) // a tool's: "and under valgrind"
+                std::printf("  %s\n%s\n", head.c_str(), Lines(place, "    ").c_str());
+            else
+                std::printf("%s\n", Lines(head + " " + place, "  ").c_str());
+        }
     }
     return failed == 0 ? 0 : 1;
 }

@@ -163,6 +163,7 @@ $false_rule
     "misspelt-flag||- \`target.append(source, -1, 3)\` throws \`std::out_of_range\`: FALSE (warns with \`-Wsign-conversoin\`: GCC 11, 12; Clang 13-16, 19).|||-Wsign-conversoin"
     "compiles||- \`target.append(source, 2, 3)\` does not compile: FALSE.|||compiles"
     "undefined||- \`target.append(source.data() + 4, 5)\` gives \`\"abef\"\`: FALSE.|||$undefined"
+    "reversed-range||- \`target.append(source.begin() + 5, source.begin() + 2)\` throws \`std::length_error\`: FALSE.|||is undefined behaviour (_GLIBCXX_DEBUG: \"function requires a valid iterator range"
     "undefined-unseen||- \`(target.resize(6), target.resize(2), target.append(target.data() + 3, 1))\` gives \`std::string(\"ab\\x00\", 3)\`.|||pass"
     "capacity||- \`target.append(std::to_string(target.capacity()))\` (C++11) gives \`\"ab15\"\`: FALSE.|||gives \"ab22\""
     "long-value||- \`target.append('c', 1)\` gives \`\"ab\"\`: FALSE.|||\"ab\" + std::string(99, '\\x01')"

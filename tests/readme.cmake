@@ -1,10 +1,11 @@
 # The README's check; HACKING.md ("The README's rules") has the notation and
 # the phases. readme-check.cpp, host code, reads README.md as GitHub does and
-# writes as C++ its rules, its warning claims' calls and the calls it says do
-# not compile (build steps); readme-rules.cpp, built with every library at
-# hand, runs the rules; each compiler builds the claims, and each library the
-# calls that do not compile; Readme.Check runs each library's program and
-# reports. A README edit rebuilds; it never reconfigures.
+# writes as C++ its rules and blocks (a unit each), its warning claims' calls
+# and the calls it says do not compile (build steps); readme-rules.cpp, linked
+# with the units for every library at hand under every standard, runs them;
+# each compiler builds the claims, and each library the calls that do not
+# compile; Readme.Check runs each program and reports. A README edit
+# rebuilds; it never reconfigures.
 
 set(rules_dir ${CMAKE_CURRENT_BINARY_DIR}/readme-rules)
 set(readme ${PROJECT_SOURCE_DIR}/README.md)
@@ -56,14 +57,17 @@ endforeach()
 # Each library, under each standard its compiler has, gets a program of the
 # rules: readme-rules.cpp, the runner, linked with the units (readme-check
 # build), at -O0 and with no warnings, which are the claims' business. The
-# build's own library is built with the build's compiler and flags. The
+# build's own library is built with the build's compiler and flags, and if
+# it is libstdc++, at its newest standard with its debug mode too, which
+# fails a call it catches as undefined behaviour. The
 # headers no README edit changes are precompiled for each (GCC reads X.gch
 # and Clang X.pch for -include X, where they are there and fit), and built
 # again when one of them changes.
 set(headers cstddef cstdio cstdlib cstring exception iostream limits memory new sstream
   stdexcept string)
 list(TRANSFORM headers REPLACE "(.+)" "#include <\\1>" OUTPUT_VARIABLE lines)
-list(APPEND lines "#include \"${CMAKE_CURRENT_LIST_DIR}/readme-rules.h\"")
+list(APPEND lines "#if __cplusplus >= 201703L" "#include <string_view>" "#endif"
+  "#include \"${CMAKE_CURRENT_LIST_DIR}/readme-rules.h\"")
 list(JOIN lines "\n" lines)
 set(programs "runner ${CMAKE_CURRENT_LIST_DIR}/readme-rules.cpp\n")
 set(outputs "")
@@ -94,6 +98,9 @@ foreach(lib IN LISTS readme_libraries)
       endif()
     endforeach()
     set(own ${lib})
+    if(readme_${lib}_label MATCHES "^libstdc")
+      list(APPEND stds debug) # the newest again, with libstdc++'s own checks
+    endif()
   else()
     if(readme_${lib}_cxx98)
       list(APPEND stds -std=c++98)
@@ -108,7 +115,14 @@ foreach(lib IN LISTS readme_libraries)
     list(REMOVE_DUPLICATES stds)
   endif()
   foreach(std IN LISTS stds)
-    string(SHA1 name "${cxx} ${std}")
+    set(flags ${std} -O0 -w)
+    set(tool "")
+    if(std STREQUAL "debug")
+      set(std ${own_newest})
+      set(flags ${std} -D_GLIBCXX_DEBUG -O0 -w)
+      set(tool " _GLIBCXX_DEBUG")
+    endif()
+    string(SHA1 name "${cxx} ${flags}")
     string(SUBSTRING ${name} 0 12 name)
     set(dir ${rules_dir}/${name})
     set(program ${dir}/rules${CMAKE_EXECUTABLE_SUFFIX})
@@ -119,7 +133,6 @@ foreach(lib IN LISTS readme_libraries)
     if(compiler MATCHES "clang")
       set(suffix .pch)
     endif()
-    set(flags ${std} -O0 -w)
     add_custom_command(OUTPUT ${pch}${suffix} # again when a header it holds changes
       COMMAND ${cxx} ${flags} -x c++-header -MD -MF ${pch}.d -o ${pch}${suffix} ${pch}
       DEPENDS ${pch} ${readme_${lib}_cxx} DEPFILE ${pch}.d VERBATIM)
@@ -129,11 +142,13 @@ foreach(lib IN LISTS readme_libraries)
     list(TRANSFORM flags PREPEND "compile " OUTPUT_VARIABLE f)
     list(TRANSFORM link PREPEND "link " OUTPUT_VARIABLE l)
     string(REGEX REPLACE "^-std=(c|gnu)\\+\\+" "C++" standard "${std}")
-    string(JOIN "\n" entry "program ${dir}" "label ${readme_${lib}_label} as ${standard}"
+    string(JOIN "\n" entry "program ${dir}" "label ${readme_${lib}_label} as ${standard}${tool}"
       "output ${program}" "pch ${pch}${suffix}" ${c} ${f} ${l})
     string(APPEND programs "${entry}\n")
-    list(APPEND runs run ${CMAKE_CROSSCOMPILING_EMULATOR} ${program})
-    if(lib STREQUAL own AND std STREQUAL own_newest)
+    list(APPEND runs "run${tool}" ${CMAKE_CROSSCOMPILING_EMULATOR} ${program})
+    if(tool)
+      continue()
+    elseif(lib STREQUAL own AND std STREQUAL own_newest)
       set(own_program ${program})
     endif()
     # Each call that some library is said not to compile, built by this one:

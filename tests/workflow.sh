@@ -30,7 +30,7 @@ elif "$cxx" --version | grep -q 'Free Software Foundation'; then
 fi
 if [ -n "$library" ]; then
     ran=$(ctest --test-dir "$dir" -C Release -R '^Readme\.Check$' -V |
-        sed -n 's/^.*  \(checked on\|and\) \(lib.*\)$/\2/p')
+        sed -n 's/^.*  \(checked in [^ ]* on\|and\) \(lib.*\)$/\2/p')
     [ "$ran" = "$library" ] || fail "the rules ran against \"$ran\", not $library"
     done+=("the rules ran against $library")
 fi
