@@ -1,4 +1,0 @@
-set(CMAKE_SYSTEM_PROCESSOR ppc64le)
-set(triple powerpc64le-linux-gnu)
-set(qemu ppc64le)
-include(${CMAKE_CURRENT_LIST_DIR}/linux-gnu.cmake)

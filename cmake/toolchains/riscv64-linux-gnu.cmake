@@ -1,4 +1,0 @@
-set(CMAKE_SYSTEM_PROCESSOR riscv64)
-set(triple riscv64-linux-gnu)
-set(qemu riscv64)
-include(${CMAKE_CURRENT_LIST_DIR}/linux-gnu.cmake)
