@@ -2173,9 +2173,10 @@ Run RunOne(const Strings& command, const std::string& tool, const Strings& ids, 
         // libstdc++'s debug mode reports what it caught as "Error: ..." and aborts.
         static const std::regex caught("(^|\n)Error: ([^\n]+)");
         std::smatch m;
-        if (tool == "_GLIBCXX_DEBUG" && ran.signaled && std::regex_search(ran.err, m, caught))
-            done[current].did = "is undefined behaviour (_GLIBCXX_DEBUG: " +
-                                Shown(m.str(2), 100) + ")";
+        if (tool == "_GLIBCXX_DEBUG" && ran.signaled &&
+            std::regex_search(ran.err, m, caught))
+            done[current].did =
+                "is undefined behaviour (_GLIBCXX_DEBUG: " + Shown(m.str(2), 100) + ")";
         if (ran.timed_out) {
             std::lock_guard<std::mutex> lock(mutex);
             hung.insert(current);
@@ -2200,7 +2201,8 @@ void Merge(Report& report, const Run& run, std::size_t items)
     const std::string name =
         run.have_where
             ? run.where.name + " " + std::to_string(run.where.version) + " (" +
-                  run.where.standard + (run.where.tool.empty() ? "" : ", " + Tool(run.where.tool)) + ")"
+                  run.where.standard +
+                  (run.where.tool.empty() ? "" : ", " + Tool(run.where.tool)) + ")"
             : run.where.name;
     if (run.have_where)
         report.Add(run.where);
@@ -2342,7 +2344,8 @@ void Fail(const Report& report, const std::string& where, const std::string& wha
           const Entries& entries, const std::string& said)
 {
     std::printf("%s:\n  %s\n", where.c_str(), what.c_str());
-    for (const auto& group : GroupBy(entries, false)) { // a result a clause, as a rule has it
+    for (const auto& group :
+         GroupBy(entries, false)) { // a result a clause, as a rule has it
         for (const std::string& place : Places(report, group.second, entries))
             std::printf("  %s\n%s;\n", group.first.c_str(), Lines(place, "    ").c_str());
     }
@@ -2418,8 +2421,8 @@ int Check(const std::string& readme, const std::string& runs_file)
         return 1;
     }
     const Page page = ReadPage(text);
-    // RUNS: "run" (or "run TOOL", a run under valgrind or with _GLIBCXX_DEBUG) then its command, an
-    // argument a line; "claims FILE"; "quiet SECONDS".
+    // RUNS: "run" (or "run TOOL", a run under valgrind or with _GLIBCXX_DEBUG) then its
+    // command, an argument a line; "claims FILE"; "quiet SECONDS".
     std::vector<Strings> commands;
     Strings tools; // of each run: "", "valgrind" or "_GLIBCXX_DEBUG"
     Strings claim_files, refusal_files;
@@ -2472,9 +2475,9 @@ int Check(const std::string& readme, const std::string& runs_file)
     for (unsigned w = 0; w < std::min<std::size_t>(cores, commands.size()); ++w) {
         workers.emplace_back([&] {
             for (std::size_t i = next++; i < commands.size(); i = next++)
-                runs[i] =
-                    RunOne(commands[i], tools[i], ids,
-                           tools[i] == "valgrind" ? std::max(quiet, 60) : quiet, mutex, hung);
+                runs[i] = RunOne(commands[i], tools[i], ids,
+                                 tools[i] == "valgrind" ? std::max(quiet, 60) : quiet,
+                                 mutex, hung);
         });
     }
     for (auto& worker : workers)
