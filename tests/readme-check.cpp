@@ -1266,11 +1266,7 @@ void Sources(const Page& page, std::vector<Unit>& units, std::string& claims_sou
         std::ostringstream code, row;
         const std::string guard =
             "#if RULES_CPLUSPLUS >= " + Cplusplus(rule.standard) + "\n";
-        // A call's target and source, as the page's first C++ block makes them.
-        code << "void Fresh(std::string& fresh_target, std::string& fresh_source)\n{\n"
-             << "#line 1 \"setup\"\n"
-             << setup << "    fresh_target = target;\n    fresh_source = source;\n}\n"
-             << "void Call(std::string& target, const std::string& source)\n{\n"
+        code << "void Call(std::string& target, const std::string& source)\n{\n"
              << "    (void)target;\n    (void)source;\n"
              << guard << "#if !(" << Refused(rule) << ")\n#line 1 \"@ID@\"\n    "
              << rule.call << ";\n#endif\n#endif\n}\n";
@@ -1285,7 +1281,7 @@ void Sources(const Page& page, std::vector<Unit>& units, std::string& claims_sou
                          << ";\n}\n#endif\n";
             }
         }
-        row << "const Row kRow = {" << Cplusplus(rule.standard) << ", &Fresh, &Call, "
+        row << "const Row kRow = {" << Cplusplus(rule.standard) << ", &Call, "
             << rule.expects.size() << ", {";
         for (std::size_t i = 0; i < rule.expects.size(); ++i) {
             const Expect& e = rule.expects[i];
@@ -1326,6 +1322,13 @@ void Sources(const Page& page, std::vector<Unit>& units, std::string& claims_sou
         code << "const bool kRegistered = Register(kUnit);\n" << tail;
         units.push_back(MakeUnit(head + code.str()));
     }
+    // A call's target and source, as the page's first C++ block makes them:
+    // a unit of its own, the last, in every program.
+    units.push_back(MakeUnit(
+        head.substr(0, head.find("namespace {")) +
+        "void RulesFresh(std::string& fresh_target, std::string& fresh_source)\n{\n"
+        "#line 1 \"setup\"\n" +
+        setup + "    fresh_target = target;\n    fresh_source = source;\n}\n"));
     // Each claim's call alone in a function, one group of them for each set
     // of flags, a #line naming the claim; a line "// claims FLAGS\tID..." a group.
     std::map<std::string, std::map<std::string, const Claim*>> groups;
@@ -1378,7 +1381,7 @@ int Read(const std::string& what, const std::string& readme, const std::string& 
         const std::string dir = out.substr(0, out.rfind('/') + 1) + "units/";
         mkdir(dir.c_str(), 0777);
         std::ostringstream list;
-        list << "setup " << page.setup_line << "\n";
+        list << "setup " << page.setup_line << " " << units.back().id << "\n";
         std::set<std::string> names;
         std::size_t n = 0;
         for (const Rule& rule : page.rules) {
@@ -1749,14 +1752,23 @@ int Build(const std::string& list_file, const std::string& programs_file,
 {
     bool ok = false;
     std::istringstream list(ReadFile(list_file, &ok));
-    std::vector<std::string> ids; // in the page's order
+    std::vector<std::string> ids; // in the page's order, then the setup's
     std::map<std::string, int> lines;
-    for (std::string id, line; ok && list >> id >> line;) {
-        if (id != "setup")
-            ids.push_back(id);
+    for (std::string text; ok && std::getline(list, text);) {
+        std::istringstream fields(text);
+        std::string id, line, setup;
+        fields >> id >> line >> setup;
+        if (!setup.empty())
+            ids.push_back(setup);
+        else
+            ids.insert(ids.end() - (ids.empty() ? 0 : 1), id);
         lines.emplace(id, Number(line.c_str()));
     }
-    const std::string units = list_file.substr(0, list_file.rfind('/') + 1) + "units/";
+    // The units' folder as an absolute path, which the sources that include them name.
+    char* folder =
+        realpath((list_file.substr(0, list_file.rfind('/') + 1) + ".").c_str(), nullptr);
+    const std::string units = std::string(folder != nullptr ? folder : ".") + "/units/";
+    std::free(folder);
     std::istringstream config(ReadFile(programs_file, &ok));
     if (!ok) {
         std::fprintf(stderr, "readme-check build: cannot read %s\n",
@@ -1789,6 +1801,28 @@ int Build(const std::string& list_file, const std::string& programs_file,
     const long long header =
         std::max(Modified(runner),
                  Modified(runner.substr(0, runner.rfind('/') + 1) + "readme-rules.h"));
+    // The folders of programs no longer configured (another compiler, other
+    // flags) go, file by file: they hold no folder.
+    const std::string root = programs_file.substr(0, programs_file.rfind('/') + 1);
+    if (DIR* d = opendir(root.c_str())) {
+        static const std::regex folder("[0-9a-f]{12}");
+        while (const dirent* entry = readdir(d)) {
+            const std::string dir = root + entry->d_name;
+            if (!std::regex_match(std::string(entry->d_name), folder) ||
+                std::any_of(programs.begin(), programs.end(),
+                            [&](const Program& p) { return p.dir == dir; }))
+                continue;
+            if (DIR* old = opendir(dir.c_str())) {
+                while (const dirent* file = readdir(old)) {
+                    if (file->d_name[0] != '.')
+                        std::remove((dir + "/" + file->d_name).c_str());
+                }
+                closedir(old);
+            }
+            rmdir(dir.c_str());
+        }
+        closedir(d);
+    }
     std::vector<Job> jobs;
     for (std::size_t p = 0; p < programs.size(); ++p) {
         Program& program = programs[p];
@@ -1922,6 +1956,9 @@ int Build(const std::string& list_file, const std::string& programs_file,
         const std::string said = job.ran.err + job.ran.out;
         std::string first = std::regex_search(said, m, error) ? m.str(1) : Trim(said);
         std::replace(first.begin(), first.end(), '\t', ' ');
+        if (text.substr(text.rfind('/') + 1, 13) == ids.back()) // the setup's
+            std::printf("README.md: the setup does not build with %s:\n%s",
+                        program.label.c_str(), Remapped(said, lines).c_str());
         failures[job.program] += text.substr(text.rfind('/') + 1, 13) + "\t" +
                                  Trim(Remapped(first, lines)).substr(0, 200) + "\n";
     }
@@ -1949,10 +1986,29 @@ int Build(const std::string& list_file, const std::string& programs_file,
         argv.insert(argv.end(), program.objects.begin(), program.objects.end());
         argv.insert(argv.end(), program.link.begin(), program.link.end());
         argv.insert(argv.end(), {"-o", program.output});
+        // gold links these in a third of ld's time; where it does not, ld
+        // links them from then on (slow-link beside them says so).
+        if (Modified(program.dir + "/slow-link") < 0)
+            argv.insert(argv.begin() + 1, "-fuse-ld=gold");
         links.push_back(Job{argv, p, Ran{}});
     }
     RunJobs(links, cores);
+    std::vector<Job> again;
     for (const Job& link : links) {
+        if (built(link) || link.argv[1] != "-fuse-ld=gold")
+            continue;
+        again.push_back(link);
+        again.back().argv.erase(again.back().argv.begin() + 1);
+    }
+    RunJobs(again, cores);
+    for (Job& link : links) {
+        for (const Job& retried : again) {
+            if (retried.program != link.program)
+                continue;
+            if (built(retried)) // ld links where gold does not
+                std::ofstream(programs[link.program].dir + "/slow-link") << link.ran.err;
+            link = retried;
+        }
         if (built(link))
             continue;
         ++failed;
@@ -2464,6 +2520,7 @@ int Check(const std::string& readme, const std::string& runs_file)
         Sources(page, units, claims_source, refusals_source);
         for (const Unit& unit : units)
             ids.push_back(unit.id);
+        ids.pop_back(); // the setup's, which is no item
     }
     Report report;
     std::mutex mutex;

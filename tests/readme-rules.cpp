@@ -202,7 +202,7 @@ std::string Check(const Row& row)
         return Done("skip", "does not compile here, as its own build checks");
     std::string target;
     std::string source;
-    row.fresh(target, source);
+    RulesFresh(target, source);
     const std::string initial = target;
     Outcome got = kReturns;
     try {

@@ -42,7 +42,6 @@ struct Expect {
 
 struct Row {
     long standard; // the __cplusplus it holds from
-    void (*fresh)(std::string& target, std::string& source);
     void (*call)(std::string& target, const std::string& source);
     int expects;
     Expect expect[8];
@@ -70,5 +69,9 @@ struct Unit {
 };
 
 bool Register(Unit& unit);
+
+// `target` and `source` before each call, as the README's setup makes them
+// (a unit of its own).
+void RulesFresh(std::string& target, std::string& source);
 
 #endif
