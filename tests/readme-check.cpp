@@ -1805,10 +1805,10 @@ int Build(const std::string& list_file, const std::string& programs_file,
     // flags) go, file by file: they hold no folder.
     const std::string root = programs_file.substr(0, programs_file.rfind('/') + 1);
     if (DIR* d = opendir(root.c_str())) {
-        static const std::regex folder("[0-9a-f]{12}");
+        static const std::regex program_folder("[0-9a-f]{12}");
         while (const dirent* entry = readdir(d)) {
             const std::string dir = root + entry->d_name;
-            if (!std::regex_match(std::string(entry->d_name), folder) ||
+            if (!std::regex_match(std::string(entry->d_name), program_folder) ||
                 std::any_of(programs.begin(), programs.end(),
                             [&](const Program& p) { return p.dir == dir; }))
                 continue;
