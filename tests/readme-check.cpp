@@ -2703,7 +2703,9 @@ int Check(const std::string& readme, const std::string& runs_file)
             if (head.compare(0, 4, "and ") == 0) // a tool's: "and under valgrind"
                 std::printf("  %s\n%s\n", head.c_str(), Lines(place, "    ").c_str());
             else
-                std::printf("%s\n", Lines(head + " " + place, "  ").c_str());
+                std::printf(
+                    "%s\n",
+                    Lines(std::string(head).append(" ").append(place), "  ").c_str());
         }
     }
     return failed == 0 ? 0 : 1;
