@@ -27,7 +27,7 @@ for every in OFF ON; do
     declare -A times=()
     for t in "${trees[@]}"; do
         cd "$tmp/$t"
-        cp README.md README.orig
+        [ -f README.orig ] || cp README.md README.orig # the page as the tree has it
         if [ -n "${1:-}" ] && [ ! -d libcxx ]; then cp -r "$1" libcxx; fi
         start=$(now)
         cmake -S . -B "build-$every" -DSLICE_APPEND_DEVELOPER_MODE=ON -DSLICE_APPEND_EVERY_LIBRARY=$every \

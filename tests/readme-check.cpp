@@ -17,6 +17,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -1687,6 +1688,17 @@ int Refusals(const Strings& args)
 // and standard: those missing, one source for them all, so that a new rule
 // builds one call, and the first build one file, for each.
 
+// The cores this process may run on, as nproc counts them (taskset, a
+// container's cpuset), which std::thread::hardware_concurrency() does not.
+unsigned Cores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return static_cast<unsigned>(CPU_COUNT(&set));
+    return std::max(1U, std::thread::hardware_concurrency());
+}
+
 // A file's modification time in nanoseconds, or -1 if it is not there.
 long long Modified(const std::string& path)
 {
@@ -1910,7 +1922,7 @@ int Build(const std::string& list_file, const std::string& programs_file,
     const char* level = std::getenv("CMAKE_BUILD_PARALLEL_LEVEL");
     const unsigned cores = level != nullptr && Number(level) > 0
                                ? static_cast<unsigned>(Number(level))
-                               : std::max(1U, std::thread::hardware_concurrency());
+                               : Cores();
     RunJobs(jobs, cores);
     // A source of units that does not build is built again a unit a source,
     // so that each unit that does not build is known: it is left out of
@@ -2528,7 +2540,7 @@ int Check(const std::string& readme, const std::string& runs_file)
     std::vector<Run> runs(commands.size());
     std::atomic<std::size_t> next{0};
     std::vector<std::thread> workers;
-    const unsigned cores = std::max(1U, std::thread::hardware_concurrency());
+    const unsigned cores = Cores();
     for (unsigned w = 0; w < std::min<std::size_t>(cores, commands.size()); ++w) {
         workers.emplace_back([&] {
             for (std::size_t i = next++; i < commands.size(); i = next++)
