@@ -2687,10 +2687,18 @@ int Check(const std::string& readme, const std::string& runs_file)
         std::printf("README.md: %s\n", wrongs.c_str());
     else
         std::printf("README.md: %s;\n  %s hold\n", wrongs.c_str(), holds.c_str());
+    // What the runs held: the items read, never one that could not be.
+    const auto read = [](const auto& all, const char* one, const char* many) {
+        const auto k = static_cast<std::size_t>(std::count_if(
+            all.begin(), all.end(), [](const auto& i) { return i.error.empty(); }));
+        return k == all.size() ? Count(k, one, many)
+                               : Count(k, std::string("readable ").append(one).c_str(),
+                                       std::string("readable ").append(many).c_str());
+    };
     std::printf("  %s checked the page's %s\n  and %s",
                 report.errors.empty() ? "every run" : "not every run",
-                Count(page.rules.size(), "rule", "rules").c_str(),
-                Count(page.blocks.size(), "block", "blocks").c_str());
+                read(page.rules, "rule", "rules").c_str(),
+                read(page.blocks, "block", "blocks").c_str());
     if (page.opted_out + page.prose != 0)
         std::printf("; %d opted out, %d prose", page.opted_out, page.prose);
     std::printf("\n");

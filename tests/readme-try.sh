@@ -169,6 +169,7 @@ $false_rule
     "long-value||- \`target.append('c', 1)\` gives \`\"ab\"\`: FALSE.|||\"ab\" + std::string(99, '\\x01')"
     "nine-results||$nine_results: FALSE.|||at most 8 results"
     "unreadable||- \`target.append(source, 2, 3)\` returns \`\"abcde\"\`: FALSE.|||cannot read this rule"
+    "unreadable-unrun||- \`target.append(source, 2, 3)\` returns \`\"abcde\"\`: FALSE.|||checked the page's 27 readable rules"
     "standards-differ||- \`target.append(std::to_string(source.max_size() / (source.npos / 8)))\` (C++11) gives \`\"ab4\"\` on libstdc++: FALSE.|||in C++11-17 on libstdc++ 12;"
     "standard-twice||- \`target.append(source, 4, 1)\` gives \`\"abe\"\` in C++11-17; gives \`\"abe\"\` in C++17-23: FALSE.|||a standard named twice"
     "standards-unread||- \`target.append(source, 4, 1)\` gives \`\"abe\"\` in C++12: FALSE.|||after \"in C++\""
