@@ -2463,9 +2463,14 @@ std::string Said(const Rule& rule)
     for (std::size_t i = 0; i < rule.expects.size(); ++i) {
         const Expect& e = rule.expects[i];
         said += i == 0 ? "" : "; ";
-        said += !e.compiles ? "it does not compile"
-                : e.returns ? (i == 0 && e.library == kNone ? "" : "gives ") + e.value
-                            : "it throws " + e.value;
+        if (!e.compiles)
+            said += "it does not compile";
+        else if (!e.returns)
+            said += "it throws " + e.value;
+        else if (rule.expects.size() == 1 && e.library == kNone && e.standards.empty())
+            said += e.value; // "abc" alone
+        else
+            said += (i == 0 ? "it gives " : "gives ") + e.value;
         if (!e.standards.empty())
             said += " in C++" + e.standards_text;
         if (e.library != kNone)
