@@ -646,6 +646,7 @@ struct Rule {
     std::string call, error;
     int standard = 98;
     std::vector<Expect> expects;
+    std::string RefusalId() const; // of its build alone, where it is said not to compile
 };
 
 struct Output {
@@ -693,14 +694,22 @@ std::string Claim::Id() const
     return "c" + Hash(call + "\n" + flags).substr(0, 12);
 }
 
-// "13-16, 19" as {13, 14, 15, 16, 19}, read from `at`; false if it is none.
-bool Versions(const std::string& text, std::size_t& at, std::set<int>& out,
-              std::string& words)
+// Named for the call, not its line, so that moving it builds nothing again.
+std::string Rule::RefusalId() const
 {
-    static const std::regex versions("^[0-9]+(?:-[0-9]+)?(?:, [0-9]+(?:-[0-9]+)?)*");
+    return "r" + Hash(call).substr(0, 12);
+}
+
+// A list of numbers and ranges at `at` that `list` matches, as "13-16, 19":
+// each range's ends, which must rise in `order` ("13-13" does not), to `add`;
+// false if there is none.
+template <class Order, class Add>
+bool Ranges(const std::string& text, std::size_t& at, const std::regex& list,
+            std::string& words, Order order, Add add)
+{
     std::smatch m;
     const std::string rest = text.substr(at);
-    if (!std::regex_search(rest, m, versions))
+    if (!std::regex_search(rest, m, list))
         return false;
     words = m.str(0);
     std::istringstream parts(words);
@@ -708,13 +717,25 @@ bool Versions(const std::string& text, std::size_t& at, std::set<int>& out,
         const std::size_t dash = part.find('-');
         const int from = Number(part.c_str());
         const int to = dash == std::string::npos ? from : Number(part.c_str() + dash + 1);
-        if (dash != std::string::npos && to <= from)
+        if (dash != std::string::npos && order(to) <= order(from))
             return false;
-        for (int v = from; v <= to; ++v)
-            out.insert(v);
+        add(from, to);
     }
     at += words.size();
     return true;
+}
+
+// "13-16, 19" as {13, 14, 15, 16, 19}, read from `at`; false if it is none.
+bool Versions(const std::string& text, std::size_t& at, std::set<int>& out,
+              std::string& words)
+{
+    static const std::regex versions("^[0-9]+(?:-[0-9]+)?(?:, [0-9]+(?:-[0-9]+)?)*");
+    return Ranges(
+        text, at, versions, words, [](int v) { return v; },
+        [&](int from, int to) {
+            for (int v = from; v <= to; ++v)
+                out.insert(v);
+        });
 }
 
 // The code span at `at` (a run of backticks to the next run as long), or false.
@@ -782,25 +803,12 @@ bool Standards(const std::string& text, std::size_t& at, std::set<int>& out,
 {
     static const std::regex list("^(98|11|14|17|20|23)(?:-(98|11|14|17|20|23))?"
                                  "(?:, (98|11|14|17|20|23)(?:-(98|11|14|17|20|23))?)*");
-    std::smatch m;
-    const std::string rest = text.substr(at);
-    if (!std::regex_search(rest, m, list))
-        return false;
-    words = m.str(0);
-    std::istringstream parts(words);
-    for (std::string part; std::getline(parts, part, ',');) {
-        const std::size_t dash = part.find('-');
-        const int from = Number(part.c_str());
-        const int to = dash == std::string::npos ? from : Number(part.c_str() + dash + 1);
-        if (Year(to) < Year(from) || (dash != std::string::npos && to == from))
-            return false;
+    return Ranges(text, at, list, words, Year, [&](int from, int to) {
         for (const int s : kStandards) {
             if (Year(s) >= Year(from) && Year(s) <= Year(to))
                 out.insert(s);
         }
-    }
-    at += words.size();
-    return true;
+    });
 }
 
 // The library list after " on ": "libstdc++ 11, 12 and libc++ 13-16, 19".
@@ -1265,15 +1273,15 @@ void Sources(const Page& page, std::vector<Unit>& units, std::string& claims_sou
         if (!rule.error.empty())
             continue;
         std::ostringstream code, row;
+        const std::string refused = Refused(rule);
         const std::string guard =
             "#if RULES_CPLUSPLUS >= " + Cplusplus(rule.standard) + "\n";
         code << "void Call(std::string& target, const std::string& source)\n{\n"
              << "    (void)target;\n    (void)source;\n"
-             << guard << "#if !(" << Refused(rule) << ")\n#line 1 \"@ID@\"\n    "
-             << rule.call << ";\n#endif\n#endif\n}\n";
-        if (Refused(rule) != "0") {
-            // Named for the call, not its line, so that moving it builds nothing again.
-            const std::string id = "r" + Hash(rule.call).substr(0, 12);
+             << guard << "#if !(" << refused << ")\n#line 1 \"@ID@\"\n    " << rule.call
+             << ";\n#endif\n#endif\n}\n";
+        if (refused != "0") {
+            const std::string id = rule.RefusalId();
             if (refused_ids.insert(id).second) {
                 refusals_list << "// refused " << id << " " << rule.standard << "\n";
                 refusals << "#if __cplusplus >= " << Cplusplus(rule.standard) << "\nvoid "
@@ -1668,14 +1676,12 @@ int Refusals(const Strings& args)
     }
     std::ostringstream records;
     for (const auto& call : calls) {
-        std::string says =
-            errors.count(call.first) != 0 ? "does not compile" : "compiles";
-        const auto year = [](int value) { return value == 98 ? 1998 : 2000 + value; };
-        if (year(standard) < year(call.second)) // holds from a later standard on
-            says = "skip";
-        std::replace(says.begin(), says.end(), '\t', ' ');
-        records << call.first << "\t" << where << "\tC++" << standard << "\t"
-                << says.substr(0, 200) << "\n";
+        const char* says =
+            Year(standard) < Year(call.second) // holds from a later one
+                ? "skip"
+                : errors.count(call.first) != 0 ? "does not compile" : "compiles";
+        records << call.first << "\t" << where << "\tC++" << standard << "\t" << says
+                << "\n";
     }
     std::ofstream file(args[1], std::ios::binary | std::ios::trunc);
     file << records.str();
@@ -2594,7 +2600,7 @@ int Check(const std::string& readme, const std::string& runs_file)
             return;
         const Place where{f[1], Number(f[2].c_str()), f[3], ""};
         for (std::size_t i = 0; i < rules.size(); ++i) {
-            const Expect* want = "r" + Hash(rules[i]->call).substr(0, 12) == f[0]
+            const Expect* want = rules[i]->RefusalId() == f[0]
                                      ? Applies(*rules[i], where.name, where.version,
                                                StandardNumber(where.standard))
                                      : nullptr;

@@ -32,13 +32,11 @@ namespace {
 #if defined(_LIBCPP_VERSION)
 const Library kLibrary = kLibcxx;
 const char* const kLibraryName = "libc++";
-// 14000 for libc++ 14; 160000 for libc++ 16, from which on it has six digits.
-const int kVersion =
-    _LIBCPP_VERSION < 100000 ? _LIBCPP_VERSION / 1000 : _LIBCPP_VERSION / 10000;
+const int kVersion = RULES_LIBCXX;
 #elif defined(_GLIBCXX_RELEASE)
 const Library kLibrary = kLibstdcxx;
 const char* const kLibraryName = "libstdc++";
-const int kVersion = _GLIBCXX_RELEASE;
+const int kVersion = RULES_LIBSTDCXX;
 #else
 const Library kLibrary = kNone;
 const char* const kLibraryName = "a standard library";
@@ -142,12 +140,7 @@ std::string Show(const std::string& text)
 // The standard as the README numbers it: 98, 11 ... 23.
 int StandardNumber()
 {
-    const long values[] = {202100L, 202002L, 201703L, 201402L, 201103L, 0};
-    const int numbers[] = {23, 20, 17, 14, 11, 98};
-    int i = 0;
-    while (RULES_CPLUSPLUS < values[i])
-        ++i;
-    return numbers[i];
+    return std::atoi(Standard(RULES_CPLUSPLUS) + 3); // "C++17": 17
 }
 
 bool Names(const char* versions, int version)

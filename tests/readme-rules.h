@@ -13,7 +13,9 @@
 #define RULES_CPLUSPLUS __cplusplus
 #endif
 
-// The library and its version, for a call some library does not compile.
+// The library's version, or 0 for another library: what a run reports, and
+// what a call some library does not compile is left out on. libc++ 14 is
+// 14000, and from libc++ 16 on it has six digits (160000).
 #if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 100000
 #define RULES_LIBCXX (_LIBCPP_VERSION / 1000)
 #elif defined(_LIBCPP_VERSION)
